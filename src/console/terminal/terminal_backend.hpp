@@ -1,0 +1,43 @@
+// The console on a real Unix terminal.
+//
+// Our own thin layer on termios rather than curses: curses' end of session
+// moves the cursor to the bottom row and leaves the alternate screen, while
+// the calculator must leave its last screen in place with the cursor where
+// it put it; and curses does not decode Alt as ESC + letter into PC scan
+// codes. The screen is drawn at the top-left of the normal screen.
+#pragma once
+
+#include "console/backend.hpp"
+#include "console/terminal/key_decoder.hpp"
+#include "console/terminal/writer.hpp"
+
+#include <memory>
+#include <string>
+
+class terminal_backend : public console_backend {
+public:
+    // The terminal on standard input and output, switched to raw mode and
+    // cleared; nullptr, with the reason in why, when there is no usable
+    // terminal (nothing is written to it then).
+    static std::unique_ptr<terminal_backend> open(std::string& why);
+    ~terminal_backend() override;
+
+    void present(const pc_screen& s) override;
+    void poll_input() override;
+    void wait_input(const pc_screen& s) override;
+    void tone(int hz) override;
+    void tone_off() override {}
+    void sleep_ms(const pc_screen& s, int ms) override;
+    [[noreturn]] void leave(const pc_screen& s, int status) override;
+
+private:
+    terminal_backend(int in, int out, bool utf8, int esc_delay);
+    void pump(bool block);
+    void transfer();
+    void write_all(const std::string& bytes);
+
+    int in_, out_;
+    screen_writer writer_;
+    key_decoder decoder_;
+    long long mark_ms_ = 0;  // when the decoder last heard of the time
+};
