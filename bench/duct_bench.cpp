@@ -5,7 +5,19 @@
 
 #include <cmath>
 
+// One pow call whose argument depends on the call before, as each pass of
+// the solver depends on the last: the time of one call from start to result.
 static void BM_pow(benchmark::State& st) {
+    double y = 1000.0;
+    for (auto _ : st) {
+        y = std::pow(y + 1000.0, 0.3);
+        benchmark::DoNotOptimize(y);
+    }
+}
+BENCHMARK(BM_pow)->Repetitions(5);
+
+// Independent pow calls, which the processor overlaps: a lower bound.
+static void BM_pow_independent(benchmark::State& st) {
     double x = 1000.0;
     for (auto _ : st) {
         benchmark::DoNotOptimize(x);
@@ -13,7 +25,7 @@ static void BM_pow(benchmark::State& st) {
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_pow);
+BENCHMARK(BM_pow_independent);
 
 static void BM_diameter_startup(benchmark::State& st) {
     double q = 1000, ff = 0.1, e = 0.00075;
@@ -22,7 +34,7 @@ static void BM_diameter_startup(benchmark::State& st) {
         benchmark::DoNotOptimize(duct_diameter_ff(q, ff, e));
     }
 }
-BENCHMARK(BM_diameter_startup);
+BENCHMARK(BM_diameter_startup)->Repetitions(5);
 
 static void BM_diameter_sweep(benchmark::State& st) {
     // 20 x 20 flows and friction rates over the calculator's ranges.
@@ -51,18 +63,23 @@ BENCHMARK(BM_rect);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     struct Ratio : benchmark::ConsoleReporter {
-        double pow_ns = 0, solve_ns = 0;
+        double pow_ns = 0, solve_ns = 0, pow_free_ns = 0;
         void ReportRuns(const std::vector<Run>& runs) override {
+            // The fastest repetition of each: the least disturbed by the machine.
             for (const Run& r : runs) {
-                if (r.benchmark_name() == "BM_pow") pow_ns = r.GetAdjustedRealTime();
-                if (r.benchmark_name() == "BM_diameter_startup") solve_ns = r.GetAdjustedRealTime();
+                if (r.run_type != Run::RT_Iteration) continue;
+                double t = r.GetAdjustedRealTime();
+                if (r.run_name.function_name == "BM_pow" && (pow_ns == 0 || t < pow_ns)) pow_ns = t;
+                if (r.run_name.function_name == "BM_pow_independent") pow_free_ns = t;
+                if (r.run_name.function_name == "BM_diameter_startup" && (solve_ns == 0 || t < solve_ns)) solve_ns = t;
             }
             ConsoleReporter::ReportRuns(runs);
         }
     } rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     if (rep.pow_ns > 0)
-        std::printf("duct_diameter_ff at the start-up duct = %.1f x pow\n", rep.solve_ns / rep.pow_ns);
+        std::printf("duct_diameter_ff at the start-up duct = %.1f x pow (%.1f x overlapped pow)\n",
+                    rep.solve_ns / rep.pow_ns, rep.pow_free_ns > 0 ? rep.solve_ns / rep.pow_free_ns : 0.0);
     benchmark::Shutdown();
     return 0;
 }
