@@ -1,0 +1,58 @@
+// The calculator: main's state for the whole run, and the steps of its
+// keyboard loop that work on it.
+#pragma once
+
+// Everything main keeps while the calculator runs, in one place. Nothing
+// of it is global; main hands it to the steps below.
+struct duct_state {
+    // The six quantities: flow CFM, diameter in, velocity ft/min, friction
+    // rate in. of water per 100 ft, length ft, pressure drop in. of water.
+    double parm[6];
+    double epsi;     // wall roughness, ft
+    double aspect;   // the rectangle panel ends at this long/short ratio
+    double flow_o, fric_o, leng_o;  // the start-up duct
+    double newnum;   // the number an entry produced
+    double oldnum;   // the value before the current edit
+    char string[81]; // entry text
+    char* stringe;   // end position of the decimal conversion (unused)
+    char roughs[7][50];  // rows of the material menu
+    int cell;        // current cell, 1 to 5
+    int key;         // last key code
+    int jumper;      // 2: value entry ended on Up or Down, act on it
+    int stringl;     // length of the entry text
+    int beep;        // > 0: the status line is cleared at the next key
+    int dummy;       // 1 when a material was chosen
+};
+
+// Key codes as getkey gives them.
+enum duct_key : int {
+    key_ctrl_c = 3, key_backspace = 8, key_enter = 13, key_ctrl_z = 26, key_esc = 27,
+    key_alt_q = 144, key_alt_e = 146, key_alt_r = 147, key_alt_p = 153, key_alt_s = 159,
+    key_alt_d = 160, key_alt_f = 161, key_alt_h = 163, key_alt_l = 166, key_alt_x = 173,
+    key_alt_v = 175, key_f1 = 187, key_home = 199, key_up = 200, key_pgup = 201,
+    key_left = 203, key_end = 207, key_down = 208, key_pgdn = 209,
+};
+
+// The state of the start-up duct, before anything is drawn or computed.
+void duct_init(duct_state& st);
+// Draws the first screen, with the start-up computation in its place.
+void duct_startup_screen(duct_state& st);
+// The keyboard loop, until an exit key; then the exit sequence, which ends
+// the process with status 0.
+[[noreturn]] void duct_loop(duct_state& st);
+
+// F1 / Alt-H: the entry prompt of the current cell on the status line.
+void duct_prompt(duct_state& st);
+// A digit or point in the loop: value entry into the current cell, then
+// the recalculation.
+void duct_entry(duct_state& st);
+// The other quantities brought back into agreement with the edited cell.
+void duct_recalc(duct_state& st);
+// Alt-P, Alt-S, Alt-D, Alt-F, Alt-L and Alt-R (the menu): a material.
+void duct_material(duct_state& st);
+// Alt-E: a roughness typed in.
+void duct_typed_roughness(duct_state& st);
+
+// The whole calculator on whatever console is attached. observe, when
+// given, is told where main's state lives (tests and fuzzing check it).
+[[noreturn]] void duct_main(void (*observe)(const duct_state&) = nullptr);
