@@ -46,12 +46,21 @@ void screen_writer::set_attr(std::string& out, int attr) {
     term_attr_ = attr;
 }
 
+namespace {
+// A blank shows only its background: a change of its foreground alone is
+// not worth sending.
+bool looks_same(const pc_cell& shown, const pc_cell& want) {
+    if (shown == want) return true;
+    return shown.ch == ' ' && want.ch == ' ' && (shown.attr & 0x70) == (want.attr & 0x70);
+}
+}  // namespace
+
 std::string screen_writer::frame(const pc_screen& s) {
     std::string out;
     for (int r = 1; r <= screen_rows; ++r)
         for (int c = 1; c <= screen_cols; ++c) {
             const pc_cell& cell = s.at(c, r);
-            if (valid_ && shown_[r - 1][c - 1] == cell) continue;
+            if (valid_ && looks_same(shown_[r - 1][c - 1], cell)) continue;
             move_to(out, c, r);
             set_attr(out, cell.attr);
             append_glyph(out, cell.ch, utf8_);
