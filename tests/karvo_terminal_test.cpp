@@ -64,3 +64,21 @@ TEST(KarvoInATerminal, ASessionAndEachExitKey) {
         EXPECT_NE(t.row(6).find("2000"), std::string::npos) << exit_key;  // the results stay
     }
 }
+
+TEST(KarvoInATerminal, MaterialMenuMovedAndChosen) {
+    tmux_session t(wrapped());
+    ASSERT_TRUE(t.wait_for("6 x 32"));
+    t.keys("M-r");
+    ASSERT_TRUE(t.wait_for("Duct Roughness (feet)"));
+    EXPECT_NE(t.row(11).find("█    Duct Roughness (feet)    █"), std::string::npos) << t.screen();
+    t.keys("Right Right NPage");
+    pc_screen open = headless_after({kw::alt_r, kw::right, kw::right, kw::pgdn});
+    EXPECT_TRUE(t.wait_until([&] { return screen_differences(parse_capture(t.screen(true)), open).empty(); }))
+        << screen_differences(parse_capture(t.screen(true)), open) << t.screen();
+    t.keys("Down Down Enter");
+    ASSERT_TRUE(t.wait_for("Flex (extended)  ε = 0.0100"));
+    pc_screen chosen = headless_after({kw::alt_r, kw::right, kw::right, kw::pgdn, kw::down, kw::down, kw::enter});
+    EXPECT_TRUE(t.wait_until([&] { return screen_differences(parse_capture(t.screen(true)), chosen).empty(); }))
+        << screen_differences(parse_capture(t.screen(true)), chosen) << t.screen();
+    EXPECT_NE(t.row(7).find("Diameter           15.3 █"), std::string::npos) << t.screen();  // the flex duct
+}

@@ -1,0 +1,154 @@
+#include "menu/popup_menu.hpp"
+
+#include "console/conio.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+int read_scan_code() {
+    REGS regs;
+    regs.h.ah = 0;
+    int86(0x16, &regs, &regs);
+    return regs.x.ax;
+}
+
+namespace {
+// What the menu knows of itself while it runs.
+struct menu_box {
+    const char (*s)[50];
+    int f, b, h, d;
+    int r, c;  // top row, left column
+    int n, w;  // lines, width
+};
+
+int centred(const menu_box& m, const char* text) {
+    return m.c + (m.w - static_cast<int>(std::strlen(text))) / 2;
+}
+
+// Blanks the inside of a row of the box in the current colours.
+void blank_row(const menu_box& m, int row) {
+    char buf[80];
+    std::memset(buf, 0, sizeof buf);
+    std::memset(buf, ' ', static_cast<std::size_t>(m.w - 2));
+    gotoxy(m.c + 1, row);
+    cprintf("%s", buf);
+}
+
+void fill_row(const menu_box& m, int row, unsigned char ch) {
+    char buf[80];
+    std::memset(buf, 0, sizeof buf);
+    std::memset(buf, ch, static_cast<std::size_t>(m.w - 2));
+    gotoxy(m.c + 1, row);
+    cprintf("%s", buf);
+}
+
+void draw_line(const menu_box& m, int k, bool bar) {
+    textcolor(bar ? m.b : m.f);
+    textbackground(bar ? m.f : m.b);
+    blank_row(m, m.r + k + 2);
+    gotoxy(centred(m, m.s[k]), m.r + k + 2);
+    cprintf("%s", m.s[k]);
+}
+
+void draw_box(const menu_box& m) {
+    textcolor(m.d);
+    textbackground(m.b);
+    for (int row = m.r; row <= m.r + m.n + 3; ++row) {
+        gotoxy(m.c, row);
+        putch(0xDB);
+        gotoxy(m.c + m.w - 1, row);
+        putch(0xDB);
+    }
+    fill_row(m, m.r + 2, 0xC4);
+    fill_row(m, m.r, 0xDF);
+    fill_row(m, m.r + m.n + 3, 0xDC);
+    blank_row(m, m.r + 1);
+    for (int k = 1; k <= m.n; ++k) blank_row(m, m.r + k + 2);
+    textcolor(m.h);
+    gotoxy(centred(m, m.s[0]), m.r + 1);
+    cprintf("%s", m.s[0]);
+    textcolor(m.f);
+    for (int k = 1; k <= m.n; ++k) {
+        gotoxy(centred(m, m.s[k]), m.r + k + 2);
+        cprintf("%s", m.s[k]);
+    }
+}
+
+int right(const menu_box& m) { return m.c + m.w - 1; }
+int bottom(const menu_box& m) { return m.r + m.n + 3; }
+
+// Moves the box to (new_r, new_c) through the two screen copies: the box
+// as drawn is lifted into save_men, what it covered goes back, what the new
+// place holds goes into save_buf, and the box is laid down there.
+void move_box(menu_box& m, int new_r, int new_c, unsigned char* save_buf, unsigned char* save_men) {
+    gettext(m.c, m.r, right(m), bottom(m), save_men);
+    puttext(m.c, m.r, right(m), bottom(m), save_buf);
+    m.r = new_r;
+    m.c = new_c;
+    gettext(m.c, m.r, right(m), bottom(m), save_buf);
+    puttext(m.c, m.r, right(m), bottom(m), save_men);
+}
+}  // namespace
+
+int popup_menu(const char (*s)[50], int f, int b, int h, int d, int r, int c) {
+    menu_box m{s, f, b, h, d, r, c, 0, 0};
+    int longest = 0;
+    while (std::strlen(s[m.n + 1]) >= 3) {
+        int len = static_cast<int>(std::strlen(s[m.n + 1]));
+        if (len > longest) longest = len;
+        ++m.n;
+    }
+    if (m.n == 0) return 0;
+    int title = static_cast<int>(std::strlen(s[0]));
+    m.w = (title > longest ? title : longest) + 6;
+    if (m.r < 1) m.r = (20 - m.n) / 2;
+    if (m.c < 1) m.c = (80 - m.w) / 2;
+
+    std::size_t bytes = static_cast<std::size_t>(m.w) * static_cast<std::size_t>(m.n + 4) * 2;
+    auto* save_buf = static_cast<unsigned char*>(std::malloc(bytes));
+    auto* save_men = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!save_buf || !save_men) {
+        std::free(save_buf);
+        std::free(save_men);
+        return 0;
+    }
+    gettext(m.c, m.r, right(m), bottom(m), save_buf);
+    draw_box(m);
+
+    // A single line would give n / 2 = 0, which is no line: the bar then
+    // starts on line 1.
+    int cs = m.n / 2 > 0 ? m.n / 2 : 1;
+    int ls = cs;
+    scancode scan;
+    scan.inn = 0;
+    draw_line(m, cs, true);
+    while (scan.chh[0] != 27 && scan.chh[0] != 13) {
+        if (cs != ls) {
+            draw_line(m, ls, false);
+            draw_line(m, cs, true);
+        }
+        gotoxy(m.c + m.w - 2, m.r + cs + 2);
+        ls = cs;
+        scan.inn = static_cast<std::uint16_t>(read_scan_code());
+        if (scan.chh[0] != 0) continue;
+        switch (scan.chh[1]) {
+        case 0x50: cs = cs < m.n ? cs + 1 : 1; break;                          // Down
+        case 0x48: cs = cs > 1 ? cs - 1 : m.n; break;                          // Up
+        case 0x47: cs = 1; break;                                              // Home
+        case 0x4F: cs = m.n; break;                                            // End
+        case 0x4D: if (m.c + m.w < 80) move_box(m, m.r, m.c + 1, save_buf, save_men); break;          // Right
+        case 0x4B: if (m.c > 1) move_box(m, m.r, m.c - 1, save_buf, save_men); break;                 // Left
+        case 0x51: if (m.r + m.n + 5 < 25) move_box(m, m.r + 1, m.c, save_buf, save_men); break;      // PgDn
+        case 0x49: if (m.r > 1) move_box(m, m.r - 1, m.c, save_buf, save_men); break;                 // PgUp
+        case 0x73: move_box(m, m.r, 1, save_buf, save_men); break;             // Ctrl-Left
+        case 0x74: move_box(m, m.r, 80 - m.w, save_buf, save_men); break;      // Ctrl-Right
+        case 0x84: move_box(m, 1, m.c, save_buf, save_men); break;             // Ctrl-PgUp
+        case 0x76: move_box(m, 21 - m.n, m.c, save_buf, save_men); break;      // Ctrl-PgDn
+        default: break;
+        }
+    }
+    puttext(m.c, m.r, right(m), bottom(m), save_buf);
+    std::free(save_buf);
+    std::free(save_men);
+    return scan.chh[0] == 27 ? 0 : cs;
+}
