@@ -2,12 +2,15 @@
 
 #include "console/biosbuff.hpp"
 #include "console/terminal/raw_mode.hpp"
+#include "console/terminal/signals.hpp"
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +46,13 @@ std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why) {
     }
     std::unique_ptr<terminal_backend> b(
         new terminal_backend(STDIN_FILENO, STDOUT_FILENO, locale_is_utf8(), esc_delay_from_env(std::getenv("ESCDELAY"))));
+    // Whatever ends the program, the terminal gets its modes back, its
+    // colours reset, and the cursor where the calculator's exit leaves it.
+    b->wake_fd_ = signals_install(STDOUT_FILENO, "\x1b[0m\x1b[?25h\x1b[16;1H");
     // Default colours, then clear the whole terminal, as the calculator's
     // first clrscr does to its own screen.
     b->write_all("\x1b[0m\x1b[H\x1b[2J");
+    b->check_size();
     return b;
 }
 
@@ -71,6 +78,8 @@ void terminal_backend::write_all(const std::string& bytes) {
 }
 
 void terminal_backend::present(const pc_screen& s) {
+    screen_ = &s;
+    if (too_small_) return;
     std::string bytes = writer_.frame(s);
     if (!bytes.empty()) write_all(bytes);
 }
@@ -78,21 +87,68 @@ void terminal_backend::present(const pc_screen& s) {
 // Decoded keystrokes go into the type-ahead buffer while it has room; the
 // rest wait in the decoder, and the terminal is not read meanwhile.
 void terminal_backend::transfer() {
-    while (decoder_.has_word() && !bios_keyboard_full()) bios_keyboard_put(decoder_.pop_word());
+    while (decoder_.has_word() && (too_small_ || !bios_keyboard_full())) {
+        std::uint16_t w = decoder_.pop_word();
+        if (!too_small_)
+            bios_keyboard_put(w);
+        else if (w == 0x2E03)  // Ctrl-C
+            quit_from_notice();
+    }
+}
+
+void terminal_backend::check_size() {
+    winsize ws{};
+    bool small = ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && (ws.ws_col < 80 || ws.ws_row < 25);
+    if (small) {
+        char notice[160];
+        std::snprintf(notice, sizeof notice,
+                      "\x1b[0m\x1b[H\x1b[2JKARVO needs 80x25;\r\nthis terminal is %dx%d.\r\n"
+                      "Enlarge it, or Ctrl-C to quit.",
+                      ws.ws_col, ws.ws_row);
+        write_all(notice);
+        too_small_ = true;
+    } else if (too_small_) {
+        too_small_ = false;
+        redraw_all();
+    }
+}
+
+void terminal_backend::redraw_all() {
+    writer_.invalidate();
+    writer_.forget_cursor();
+    write_all("\x1b[0m\x1b[H\x1b[2J");
+    if (screen_) present(*screen_);
+}
+
+void terminal_backend::on_signal(signal_event e) {
+    if (e == signal_event::resized || e == signal_event::continued) {
+        bool was_small = too_small_;
+        check_size();
+        // Back from a stop, or a new size: the terminal's content is no
+        // longer ours to trust.
+        if (!too_small_ && !was_small) redraw_all();
+    }
+}
+
+void terminal_backend::quit_from_notice() {
+    write_all("\x1b[0m\x1b[H\x1b[2J");
+    raw_mode_leave();
+    std::exit(0);
 }
 
 void terminal_backend::pump(bool block) {
     transfer();
     for (;;) {
-        if (block && bios_keyboard_waiting()) return;
+        if (block && !too_small_ && bios_keyboard_waiting()) return;
         if (decoder_.has_word()) return;  // the buffer is full: the keys wait
         int timeout = !block ? 0 : decoder_.waiting() ? decoder_.ms_to_timeout() : -1;
-        pollfd pfd{in_, POLLIN, 0};
-        int r = ::poll(&pfd, 1, timeout);
+        pollfd pfd[2] = {{in_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        int r = ::poll(pfd, wake_fd_ >= 0 ? 2 : 1, timeout);
         long long now = now_ms();
         decoder_.elapse(static_cast<int>(now - mark_ms_));
         mark_ms_ = now;
-        if (r > 0 && (pfd.revents & (POLLIN | POLLHUP | POLLERR))) {
+        for (signal_event e; (e = signals_next(wake_fd_)) != signal_event::none;) on_signal(e);
+        if (r > 0 && (pfd[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             unsigned char buf[64];
             ssize_t n = ::read(in_, buf, sizeof buf);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -107,7 +163,12 @@ void terminal_backend::pump(bool block) {
     }
 }
 
-void terminal_backend::poll_input() { pump(false); }
+// While the terminal is too small the program waits here, whatever it
+// asked: no key is taken until the screen can be shown again.
+void terminal_backend::poll_input() {
+    pump(false);
+    if (too_small_) pump(true);
+}
 
 void terminal_backend::wait_input(const pc_screen& s) {
     present(s);
@@ -125,6 +186,7 @@ void terminal_backend::sleep_ms(const pc_screen& s, int ms) {
 }
 
 void terminal_backend::leave(const pc_screen& s, int status) {
+    if (too_small_) quit_from_notice();
     present(s);
     write_all("\x1b[0m");
     raw_mode_leave();

@@ -9,6 +9,7 @@
 
 #include "console/backend.hpp"
 #include "console/terminal/key_decoder.hpp"
+#include "console/terminal/signals.hpp"
 #include "console/terminal/writer.hpp"
 
 #include <memory>
@@ -35,8 +36,18 @@ private:
     void pump(bool block);
     void transfer();
     void write_all(const std::string& bytes);
+    // A signal woke the key wait.
+    void on_signal(signal_event e);
+    // Measures the terminal: below 80 x 25 the screen gives way to a
+    // notice, and only Ctrl-C is taken until it is large enough again.
+    void check_size();
+    void redraw_all();
+    [[noreturn]] void quit_from_notice();
 
     int in_, out_;
+    int wake_fd_ = -1;
+    bool too_small_ = false;
+    const pc_screen* screen_ = nullptr;  // the screen last shown
     screen_writer writer_;
     key_decoder decoder_;
     long long mark_ms_ = 0;  // when the decoder last heard of the time
