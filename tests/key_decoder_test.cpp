@@ -110,3 +110,15 @@ TEST(KeyDecoder, EscDelaySetting) {
     EXPECT_EQ(esc_delay_from_env("abc"), 25);
     EXPECT_EQ(esc_delay_from_env("-5"), 25);
 }
+
+TEST(KeyDecoder, EndlessSequencesAreDroppedNotHoarded) {
+    key_decoder d;
+    d.feed(std::string("\x1b[") + std::string(1000, '1'));
+    EXPECT_LE(d.ms_to_timeout(), 25);
+    d.feed("A");  // whatever is left of the noise
+    d.elapse(100);
+    while (d.has_word()) d.pop_word();
+    d.feed("7");
+    ASSERT_TRUE(d.has_word());
+    EXPECT_EQ(d.pop_word(), 0x0837);
+}

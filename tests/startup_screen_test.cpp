@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -163,14 +164,19 @@ TEST_F(Display, AShorterListLeavesNoTraceOfALongerOne) {
 }
 
 TEST_F(Display, DiametersTooSmallForTheListShowTheFirstRowAlone) {
-    // 50 CFM at friction rate 10 and at 10000 ft/min: 1.72 in and 0.96 in.
-    for (double d : {1.8884, 1.72, 1.0, 0.9575}) {
+    // 50 CFM at friction rate 10: 1.72 in. Below 1.0932 in (a 1 x 1 square)
+    // there is no rectangle to list at all: 50 CFM at 10000 ft/min, 0.96 in.
+    for (double d : {1.8884, 1.72, 1.1}) {
         duct_rect_pop(100, 5.1);
         duct_rect_pop(d, 5.1);
         auto rows = panel();
         ASSERT_EQ(rows.size(), 1u) << d;
         EXPECT_TRUE(rows[0] == "  1 x 1    1.0" || rows[0] == "  1 x 2    2.0" || rows[0] == "  2 x 2    1.0") << rows[0];
         for (int row = 8; row <= 23; ++row) EXPECT_TRUE(calc_run::blank_black(row, 50, 80)) << d << " " << row;
+    }
+    for (double d : {1.09, 0.9575}) {
+        duct_rect_pop(d, 5.1);
+        EXPECT_EQ(calc_run::text(6, 51, 66), " below 1 x 1 in ") << d;
     }
     // At 1.889 in and above the list goes on to a short side of 1 in.
     duct_rect_pop(1.89, 5.1);
@@ -218,4 +224,25 @@ TEST_F(Display, ANewStatusTextNeverLeavesTheTailOfAnOldOne) {
     cprintf("Duct roughness, \xee = 0.00200");
     duct_beep(2);
     EXPECT_EQ(calc_run::text(14, 1, 38), std::string(9, ' ') + "4 \xf3 Diameter \xf3 120" + std::string(11, ' '));
+}
+
+TEST_F(Display, DuctsNarrowerThanTheSmallestRectangleGetANotice) {
+    duct_rect_pop(100, 5.1);
+    duct_rect_pop(0.378, 5.1);
+    EXPECT_EQ(calc_run::text(6, 50, 67), "\xdb below 1 x 1 in \xdb");
+    EXPECT_EQ(calc_run::text(7, 50, 67), "\xdb" + std::string(16, '\xdc') + "\xdb");
+    for (int row = 8; row <= 23; ++row) EXPECT_TRUE(calc_run::blank_black(row, 50, 80)) << row;
+}
+
+TEST(RunawayRules, AComputedFrictionRateCanSizeATinyDuctAndTheScreenStaysSound) {
+    // 200000 CFM forced through a 4-inch duct gives an enormous friction
+    // rate; a flow of 50 CFM at that friction rate is a fraction of an inch.
+    calc_run r;
+    r.run(keys_script{}.text("200000").key(kw::enter).key(kw::down).text("4").key(kw::enter).key(kw::up)
+              .text("50").key(kw::enter));
+    EXPECT_GT(r.st.parm[3], 1e6);
+    EXPECT_LT(r.st.parm[1], 1.0);
+    for (double v : r.st.parm) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(calc_run::text(6, 51, 66), " below 1 x 1 in ");
+    EXPECT_FALSE(console_screen().stray_write);
 }

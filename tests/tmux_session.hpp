@@ -18,7 +18,7 @@ public:
         // from its first byte and stays readable after the program ends.
         run("start-server \\; set-option -g status off \\; set-option -g remain-on-exit on \\; "
             "set-option -g default-terminal xterm-256color \\; new-session -d -x " + std::to_string(cols) +
-            " -y " + std::to_string(rows) + " -s t \"env LANG=C.UTF-8 LC_ALL=C.UTF-8 " + escape(command) + "\"");
+            " -y " + std::to_string(rows) + " -s t \"export LANG=C.UTF-8 LC_ALL=C.UTF-8; " + escape(command) + "\"");
     }
     ~tmux_session() { run("kill-server"); }
 
@@ -45,6 +45,7 @@ public:
         run("resize-window -t t -x " + std::to_string(cols) + " -y " + std::to_string(rows));
     }
     std::string pane_pid() { return trim(output("display-message -p -t t '#{pane_pid}'")); }
+    std::string pane_tty() { return trim(output("display-message -p -t t '#{pane_tty}'")); }
 
     // Waits up to timeout for the screen to contain text.
     bool wait_for(const std::string& text, int timeout_ms = 5000) {

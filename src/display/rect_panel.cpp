@@ -9,6 +9,33 @@ namespace {
 // A rectangle side is never below the 1-inch size step: the rectangle
 // relation is undefined for a side of 0, and a ratio over 0 is no number.
 double at_least_one_inch(double side) { return side < 1.0 ? 1.0 : side; }
+
+
+// A duct narrower than the smallest rectangle, 1 x 1 in: the panel says
+// so inside its frame instead of listing sizes.
+void draw_too_small() {
+    textcolor(15);
+    textbackground(1);
+    for (int row = 6; row <= 7; ++row) {
+        gotoxy(50, row);
+        putch(0xDB);
+        gotoxy(67, row);
+        putch(0xDB);
+    }
+    textcolor(14);
+    gotoxy(51, 6);
+    cprintf(" below 1 x 1 in ");
+    textcolor(15);
+    gotoxy(51, 7);
+    cprintf("\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc");
+    textbackground(0);
+    for (int row = 8; row <= 23; ++row) {
+        gotoxy(50, row);
+        clreol();
+    }
+    textcolor(7);
+    textbackground(1);
+}
 }  // namespace
 
 void duct_rect_pop(double d, double aspect) {
@@ -17,6 +44,12 @@ void duct_rect_pop(double d, double aspect) {
     std::int16_t sizes = 0;
     char buf[25];
 
+    // The recalculation rules can size ducts far below any entered diameter
+    // (a friction rate computed from a small, fast duct, then a small flow).
+    if (!(d >= duct_equivalent_diameter(1.0, 1.0))) {
+        draw_too_small();
+        return;
+    }
     double square = 0.9148 * d;
     double x = at_least_one_inch(duct_round(square));
     double y = at_least_one_inch(duct_round(duct_rect(d, x)));

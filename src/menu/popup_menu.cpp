@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 int read_scan_code() {
     REGS regs;
@@ -13,6 +14,8 @@ int read_scan_code() {
 }
 
 namespace {
+using heap_copy = std::unique_ptr<unsigned char, void (*)(void*)>;
+
 // What the menu knows of itself while it runs.
 struct menu_box {
     const char (*s)[50];
@@ -104,14 +107,14 @@ int popup_menu(const char (*s)[50], int f, int b, int h, int d, int r, int c) {
     if (m.r < 1) m.r = (20 - m.n) / 2;
     if (m.c < 1) m.c = (80 - m.w) / 2;
 
+    // The two screen copies are given back however the menu is left
+    // (the headless console's end of script unwinds through here).
     std::size_t bytes = static_cast<std::size_t>(m.w) * static_cast<std::size_t>(m.n + 4) * 2;
-    auto* save_buf = static_cast<unsigned char*>(std::malloc(bytes));
-    auto* save_men = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!save_buf || !save_men) {
-        std::free(save_buf);
-        std::free(save_men);
-        return 0;
-    }
+    heap_copy buf_copy(static_cast<unsigned char*>(std::malloc(bytes)), std::free);
+    heap_copy men_copy(static_cast<unsigned char*>(std::malloc(bytes)), std::free);
+    unsigned char* save_buf = buf_copy.get();
+    unsigned char* save_men = men_copy.get();
+    if (!save_buf || !save_men) return 0;
     gettext(m.c, m.r, right(m), bottom(m), save_buf);
     draw_box(m);
 
@@ -148,7 +151,5 @@ int popup_menu(const char (*s)[50], int f, int b, int h, int d, int r, int c) {
         }
     }
     puttext(m.c, m.r, right(m), bottom(m), save_buf);
-    std::free(save_buf);
-    std::free(save_men);
     return scan.chh[0] == 27 ? 0 : cs;
 }

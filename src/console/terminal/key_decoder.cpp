@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
+constexpr std::size_t max_pending = 64;
 
 // One step of the parse: how many bytes it used (0: the sequence is not
 // complete yet) and the word it gave (-1: nothing, the bytes are dropped).
@@ -142,6 +143,8 @@ void key_decoder::feed(std::uint8_t byte) {
     silent_ms_ = 0;
     pending_ += static_cast<char>(byte);
     parse(false);
+    // No terminal sends a key this long: it is noise, dropped whole.
+    if (pending_.size() > max_pending) pending_.clear();
 }
 
 void key_decoder::elapse(int ms) {
