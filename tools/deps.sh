@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang libclang-rt-14-dev)
+need=(cmake ninja-build g++ libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang libclang-rt-14-dev pkgconf dpkg-dev groff-base)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
