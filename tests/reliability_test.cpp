@@ -24,17 +24,6 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-std::string command_output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 std::string make_dir() {
     char tmpl[] = "/tmp/karvo-rel-XXXXXX";
     return mkdtemp(tmpl);

@@ -9,6 +9,18 @@
 #include <thread>
 #include <unistd.h>
 
+// What a shell command prints on its standard output.
+inline std::string command_output(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
 class tmux_session {
 public:
     // Starts command (a shell command line) in a detached 80 x 25 pane.
@@ -80,15 +92,7 @@ private:
     }
     void run(const std::string& args) { output(args); }
     std::string output(const std::string& args) {
-        std::string cmd = "tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null";
-        std::string out;
-        if (FILE* p = popen(cmd.c_str(), "r")) {
-            char buf[4096];
-            std::size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            pclose(p);
-        }
-        return out;
+        return command_output("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
     }
     std::string socket_;
 };
