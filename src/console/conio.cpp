@@ -51,7 +51,7 @@ int cprintf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     int written = 0;
-    char spec[32], out[512];
+    char one_conv[32], out[512];
     for (const char* p = fmt; *p;) {
         if (*p != '%') {
             const char* q = std::strchr(p, '%');
@@ -64,15 +64,15 @@ int cprintf(const char* fmt, ...) {
         // %[flags][width][.precision][l]conversion
         const char* start = p++;
         int k = 0;
-        spec[k++] = '%';
+        one_conv[k++] = '%';
         while (*p && std::strchr("-#+ 0", *p)) {
-            if (*p != '#' && k < 8) spec[k++] = *p;
+            if (*p != '#' && k < 8) one_conv[k++] = *p;
             ++p;
         }
-        while (*p >= '0' && *p <= '9' && k < 16) spec[k++] = *p++;
+        while (*p >= '0' && *p <= '9' && k < 16) one_conv[k++] = *p++;
         if (*p == '.') {
-            spec[k++] = *p++;
-            while (*p >= '0' && *p <= '9' && k < 24) spec[k++] = *p++;
+            one_conv[k++] = *p++;
+            while (*p >= '0' && *p <= '9' && k < 24) one_conv[k++] = *p++;
         }
         bool is_long = false;
         if (*p == 'l') { is_long = true; ++p; }
@@ -80,22 +80,22 @@ int cprintf(const char* fmt, ...) {
         int n = 0;
         switch (conv) {
         case 'd': case 'i':
-            spec[k++] = 'l'; spec[k++] = 'd'; spec[k] = '\0';
-            n = std::snprintf(out, sizeof out, spec, is_long ? va_arg(ap, long) : static_cast<long>(va_arg(ap, int)));
+            one_conv[k++] = 'l'; one_conv[k++] = 'd'; one_conv[k] = '\0';
+            n = std::snprintf(out, sizeof out, one_conv, is_long ? va_arg(ap, long) : static_cast<long>(va_arg(ap, int)));
             break;
         case 'u': case 'x': case 'X':
-            spec[k++] = 'l'; spec[k++] = conv; spec[k] = '\0';
-            n = std::snprintf(out, sizeof out, spec,
+            one_conv[k++] = 'l'; one_conv[k++] = conv; one_conv[k] = '\0';
+            n = std::snprintf(out, sizeof out, one_conv,
                               is_long ? va_arg(ap, unsigned long) : static_cast<unsigned long>(va_arg(ap, unsigned)));
             break;
         case 'f': case 'e': case 'g':
-            spec[k++] = conv; spec[k] = '\0';
-            n = std::snprintf(out, sizeof out, spec, va_arg(ap, double));
+            one_conv[k++] = conv; one_conv[k] = '\0';
+            n = std::snprintf(out, sizeof out, one_conv, va_arg(ap, double));
             break;
         case 's': {
-            spec[k++] = 's'; spec[k] = '\0';
+            one_conv[k++] = 's'; one_conv[k] = '\0';
             const char* s = va_arg(ap, const char*);
-            n = std::snprintf(out, sizeof out, spec, s ? s : "");
+            n = std::snprintf(out, sizeof out, one_conv, s ? s : "");
             break;
         }
         case 'c':
