@@ -40,15 +40,17 @@ std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why) {
         why = "needs a terminal that understands ANSI escapes (TERM is unset or dumb)";
         return nullptr;
     }
+    // Whatever ends the program from here on, the terminal gets its modes
+    // back, its colours reset, and the cursor where the calculator's exit
+    // leaves it.
+    int wake_fd = signals_install(STDOUT_FILENO, "\x1b[0m\x1b[?25h\x1b[16;1H");
     if (!raw_mode_enter(STDIN_FILENO)) {
         why = "cannot set the terminal's modes";
         return nullptr;
     }
     std::unique_ptr<terminal_backend> b(
         new terminal_backend(STDIN_FILENO, STDOUT_FILENO, locale_is_utf8(), esc_delay_from_env(std::getenv("ESCDELAY"))));
-    // Whatever ends the program, the terminal gets its modes back, its
-    // colours reset, and the cursor where the calculator's exit leaves it.
-    b->wake_fd_ = signals_install(STDOUT_FILENO, "\x1b[0m\x1b[?25h\x1b[16;1H");
+    b->wake_fd_ = wake_fd;
     // Default colours, then clear the whole terminal, as the calculator's
     // first clrscr does to its own screen.
     b->write_all("\x1b[0m\x1b[H\x1b[2J");
