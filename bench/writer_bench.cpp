@@ -53,7 +53,7 @@ static void BM_field(benchmark::State& st) {
     std::size_t bytes = 0;
     bool flip = false;
     for (auto _ : st) {
-        const char* text = flip ? "    1000 " : "    2000 ";
+        const char* text = flip ? "123456.78" : "876543.21";  // every cell changes
         for (int i = 0; i < 9; ++i) s.at(22 + i, 6) = pc_cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(flip ? 0x1B : 0x1E)};
         s.col = 30, s.row = 6;
         flip = !flip;
