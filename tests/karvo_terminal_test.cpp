@@ -53,7 +53,6 @@ TEST(KarvoInATerminal, ASessionAndEachExitKey) {
         ASSERT_TRUE(t.wait_for("1500")) << exit_key;
         keys_script same = keys_script{}.text("2000").key(kw::enter).key(kw::down).key(kw::down).text("1500").key(kw::enter);
         pc_screen want = headless_after(same);
-        // The Escape key is told from Alt by its silence; wait it out.
         std::string diff = screen_differences(parse_capture(t.screen(true)), want);
         EXPECT_EQ(diff, "") << exit_key << "\n" << t.screen();
         t.keys(exit_key);

@@ -62,7 +62,6 @@ TEST(CursorKeys, ThePressureDropIsNeverCurrent) {
     for (int i = 0; i < 40; ++i) k.key(i % 3 == 2 ? kw::up : kw::down);
     for (int i = 0; i < 40; ++i) k.key(kw::pgdn);
     calc_run r;
-    r.hb.on_wait = nullptr;
     r.run(k);
     EXPECT_NE(highlighted_cell(), 6);
     EXPECT_EQ(calc_run::attr(22, 11), yellow_on_blue);
