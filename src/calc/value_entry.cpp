@@ -11,7 +11,7 @@ struct cell_range {
     double lowest, highest;
 };
 // Inclusive limits of a typed value, by cell.
-constexpr cell_range ranges[6] = {{50, 200000}, {4, 120}, {300, 10000}, {0.01, 10}, {0, 50000}, {0, 0}};
+constexpr cell_range ranges[5] = {{50, 200000}, {4, 120}, {300, 10000}, {0.01, 10}, {0, 50000}};
 
 struct prompt {
     int column;
