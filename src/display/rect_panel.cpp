@@ -10,30 +10,37 @@ namespace {
 // relation is undefined for a side of 0, and a ratio over 0 is no number.
 double at_least_one_inch(double side) { return side < 1.0 ? 1.0 : side; }
 
-
-// A duct narrower than the smallest rectangle, 1 x 1 in: the panel says
-// so inside its frame instead of listing sizes.
-void draw_too_small() {
+// The frame of a list whose last row is 'last' (0 to 14) from row 6:
+// those rows blanked in white on blue, the side edges down to the bottom
+// edge, and the bottom edge right below the last row.
+void draw_frame(int last) {
+    char buf[25];
     textcolor(15);
     textbackground(1);
-    for (int row = 6; row <= 7; ++row) {
-        gotoxy(50, row);
+    std::memset(buf, 0, sizeof buf);
+    std::memset(buf, ' ', 16);
+    for (int i = 0; i <= last; ++i) {
+        gotoxy(51, 6 + i);
+        cprintf("%s", buf);
+    }
+    for (int i = 0; i <= last + 1; ++i) {
+        gotoxy(50, 6 + i);
         putch(0xDB);
-        gotoxy(67, row);
+        gotoxy(67, 6 + i);
         putch(0xDB);
     }
-    textcolor(14);
-    gotoxy(51, 6);
-    cprintf(" below 1 x 1 in ");
-    textcolor(15);
-    gotoxy(51, 7);
-    cprintf("\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc\xdc");
+    std::memset(buf, 0xDC, 16);
+    gotoxy(51, last + 7);
+    cprintf("%s", buf);
+}
+
+// Below the bottom edge, to row 23, black: nothing of a longer list stays.
+void blank_below(int last) {
     textbackground(0);
-    for (int row = 8; row <= 23; ++row) {
+    for (int row = last + 8; row <= 23; ++row) {
         gotoxy(50, row);
         clreol();
     }
-    textcolor(7);
     textbackground(1);
 }
 }  // namespace
@@ -42,12 +49,18 @@ void duct_rect_pop(double d, double aspect) {
     std::int16_t size[16][2];
     float aspe[16];
     std::int16_t sizes = 0;
-    char buf[25];
 
     // The recalculation rules can size ducts far below any entered diameter
     // (a friction rate computed from a small, fast duct, then a small flow).
+    // A duct narrower than the smallest rectangle, 1 x 1 in: the panel
+    // says so inside its frame instead of listing sizes.
     if (!(d >= duct_equivalent_diameter(1.0, 1.0))) {
-        draw_too_small();
+        draw_frame(0);
+        textcolor(14);
+        gotoxy(51, 6);
+        cprintf(" below 1 x 1 in ");
+        textcolor(7);
+        blank_below(0);
         return;
     }
     double square = 0.9148 * d;
@@ -78,23 +91,7 @@ void duct_rect_pop(double d, double aspect) {
         aspe[sizes] = static_cast<float>(caspect);
     } while (caspect < aspect && sizes < 14 && size[sizes][0] > 2);
 
-    textcolor(15);
-    textbackground(1);
-    std::memset(buf, 0, sizeof buf);
-    std::memset(buf, ' ', 16);
-    for (int i = 0; i <= sizes; ++i) {
-        gotoxy(51, 6 + i);
-        cprintf("%s", buf);
-    }
-    for (int i = 0; i <= sizes + 1; ++i) {
-        gotoxy(50, 6 + i);
-        putch(0xDB);
-        gotoxy(67, 6 + i);
-        putch(0xDB);
-    }
-    std::memset(buf, 0xDC, 16);
-    gotoxy(51, sizes + 7);
-    cprintf("%s", buf);
+    draw_frame(sizes);
     for (int i = 0; i <= sizes; ++i) {
         gotoxy(52, 6 + i);
         textcolor(14);
@@ -102,10 +99,5 @@ void duct_rect_pop(double d, double aspect) {
         textcolor(7);
         cprintf(" %#4.1f", static_cast<double>(aspe[i]));
     }
-    textbackground(0);
-    for (int row = sizes + 8; row <= 23; ++row) {
-        gotoxy(50, row);
-        clreol();
-    }
-    textbackground(1);
+    blank_below(sizes);
 }
