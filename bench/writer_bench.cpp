@@ -31,35 +31,37 @@ static void BM_full_frame(benchmark::State& st) {
 }
 BENCHMARK(BM_full_frame);
 
-static void BM_one_cell(benchmark::State& st) {
+// Bytes for one change made over and over, alternating between two
+// versions (flip) so that every frame has something to send.
+template <class Change>
+void bytes_of_change(benchmark::State& st, Change change) {
     pc_screen s;
     screen_writer w(true);
     w.frame(s);
     std::size_t bytes = 0;
     bool flip = false;
     for (auto _ : st) {
-        s.at(30, 6) = pc_cell{0xFA, static_cast<std::uint8_t>(flip ? 0x1B : 0x1E)};
+        change(s, flip);
         flip = !flip;
         bytes = w.frame(s).size();
     }
     st.counters["bytes"] = static_cast<double>(bytes);
 }
+
+static void BM_one_cell(benchmark::State& st) {
+    bytes_of_change(st, [](pc_screen& s, bool flip) {
+        s.at(30, 6) = pc_cell{0xFA, static_cast<std::uint8_t>(flip ? 0x1B : 0x1E)};
+    });
+}
 BENCHMARK(BM_one_cell);
 
 static void BM_field(benchmark::State& st) {
-    pc_screen s;
-    screen_writer w(true);
-    w.frame(s);
-    std::size_t bytes = 0;
-    bool flip = false;
-    for (auto _ : st) {
+    bytes_of_change(st, [](pc_screen& s, bool flip) {
         const char* text = flip ? "123456.78" : "876543.21";  // every cell changes
-        for (int i = 0; i < 9; ++i) s.at(22 + i, 6) = pc_cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(flip ? 0x1B : 0x1E)};
+        for (int i = 0; i < 9; ++i)
+            s.at(22 + i, 6) = pc_cell{static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(flip ? 0x1B : 0x1E)};
         s.col = 30, s.row = 6;
-        flip = !flip;
-        bytes = w.frame(s).size();
-    }
-    st.counters["bytes"] = static_cast<double>(bytes);
+    });
 }
 BENCHMARK(BM_field);
 
