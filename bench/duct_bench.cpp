@@ -1,5 +1,5 @@
 // Cost of the duct solvers, as a multiple of one pow call.
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,13 +1,12 @@
 // The whole calculator on the headless screen, fed arbitrary keystrokes;
 // its invariants are checked before every key. Each input byte picks a key
 // the calculator knows; 0xFF followed by two bytes is any keystroke word.
-#include "../tests/calc_harness.hpp"
-#include "../tests/calc_invariants.hpp"
+#include "calc_harness.hpp"
+#include "calc_invariants.hpp"
+#include "headless_run.hpp"
 
 #include <cstdio>
 #include <cstdlib>
-
-KARVO_WRAP_DUCT_RECT
 
 namespace {
 const std::uint16_t known[] = {
@@ -22,18 +21,16 @@ const duct_state* g_state = nullptr;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     headless_backend hb;
-    console_attach(&hb);
-    bios_keyboard_reset();
+    std::vector<std::uint16_t> words;
     for (std::size_t i = 0; i < size; ++i) {
         if (data[i] == 0xFF && i + 2 < size) {
-            hb.type(static_cast<std::uint16_t>(data[i + 1] << 8 | data[i + 2]));
+            words.push_back(static_cast<std::uint16_t>(data[i + 1] << 8 | data[i + 2]));
             i += 2;
         } else {
-            hb.type(known[data[i] % (sizeof known / sizeof known[0])]);
+            words.push_back(known[data[i] % (sizeof known / sizeof known[0])]);
         }
     }
     g_state = nullptr;
-    short_rect_sides() = 0;
     hb.on_wait = [](const pc_screen& s) {
         if (!g_state) return;
         std::string broken = calc_invariant_violation(*g_state, s);
@@ -42,10 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     };
-    try {
-        duct_main([](const duct_state& s) { g_state = &s; });
-    } catch (const headless_script_end&) {
-    } catch (const headless_exit&) {
-    }
+    run_calculator(hb, words, [](const duct_state& s) { g_state = &s; });
     return 0;
 }

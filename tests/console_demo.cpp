@@ -8,7 +8,7 @@
 
 int main() {
     std::string why;
-    auto term = terminal_backend::open(why);
+    auto term = terminal_backend::open(why, 16);
     if (!term) {
         std::fprintf(stderr, "console_demo: %s\n", why.c_str());
         return 1;

@@ -1,11 +1,12 @@
 // The virtual PC screen, its formatted output, and the BIOS keyboard.
 #include "console/biosbuff.hpp"
+#include "console/codepage.hpp"
 #include "console/conio.hpp"
 #include "console/headless.hpp"
 #include "console/keyboard.hpp"
 #include "console/terminal/writer.hpp"
-#include "duct/duct.hpp"
-#include "duct/flow_solver.hpp"
+#include "karvo/duct.hpp"
+#include "display/display.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ struct ConsoleTest : testing::Test {
     headless_backend hb;
     void SetUp() override {
         console_attach(&hb);
-        bios_keyboard_reset();
     }
     static std::string row_text(int row, int from, int to) {
         std::string s;
@@ -48,6 +48,27 @@ TEST_F(ConsoleTest, FormatsOfTheCalculator) {
         {"KARVO", fmt("%s", "KARVO")},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST_F(ConsoleTest, AnyFormatStaysInsideItsBuffers) {
+    // A run of flags before a letter that is no conversion is shown as it
+    // stands, however long; a conversion wider than 511 characters is cut
+    // to 511. Under AddressSanitizer any write outside a buffer fails here.
+    const std::string flags = "%" + std::string(600, '-') + "q";
+    clrscr();
+    EXPECT_EQ(cprintf(flags.c_str()), 602);
+    EXPECT_EQ(row_text(1, 1, 80), flags.substr(0, 80));
+    EXPECT_EQ(row_text(8, 1, 42), flags.substr(560));
+    const std::string literal(900, 'x');
+    clrscr();
+    EXPECT_EQ(cprintf((literal + "%d").c_str(), 7), 901);
+    clrscr();
+    EXPECT_EQ(cprintf("%600d", 5), 511);
+    clrscr();
+    EXPECT_EQ(cprintf("%s", std::string(700, 'y').c_str()), 511);
+    clrscr();
+    // A width beyond what the C library can format gives nothing.
+    EXPECT_EQ(cprintf("%999999999999d|%.99999f", 1, 1.0), 0 + 1 + 511);
 }
 
 TEST_F(ConsoleTest, ColoursCursorWrapAndScroll) {
@@ -131,9 +152,9 @@ TEST_F(ConsoleTest, TypeAheadBufferHoldsFifteenAndWraps) {
     EXPECT_EQ(waiting, 15);  // the sixteenth found the buffer full
     // Head and tail now both stand at 0x3C; the next key goes into the
     // last slot and the tail wraps to 0x1E.
-    EXPECT_EQ(*nexton, 0x3C);
+    EXPECT_EQ(bios_data_word(0x1C), 0x3C);
     stuffkey(208);
-    EXPECT_EQ(*nexton, 0x1E);
+    EXPECT_EQ(bios_data_word(0x1C), 0x1E);
     EXPECT_EQ(bios_data_word(0x3C), 0x5000);
     EXPECT_EQ(getkey(), 208);
     EXPECT_EQ(hb.waits, 0);  // a key already waiting needs no idle call
@@ -167,6 +188,14 @@ TEST_F(ConsoleTest, BiosKeyboardServiceReadsWholeWords) {
     r.h.ah = 0;
     int86(0x16, &r, &r);
     EXPECT_EQ(r.x.ax, 0x4B00);
+    // AH is the high byte of AX; any other service hands the registers back.
+    REGS in{}, out{};
+    in.h.ah = 0x01;
+    in.h.al = 0x7F;
+    EXPECT_EQ(int86(0x16, &in, &out), 0x017F);
+    EXPECT_EQ(out.h.ah, 0x01);
+    EXPECT_EQ(out.h.al, 0x7F);
+    EXPECT_EQ(hb.script.size(), 0u);  // nothing was read
 }
 
 TEST_F(ConsoleTest, FlowSolverFindsTheStartUpFlow) {
@@ -205,4 +234,14 @@ TEST(ScreenWriter, AsciiStandInsWithoutUtf8) {
     s.at(2, 1) = pc_cell{0xEE, 0x07};
     s.at(3, 1) = pc_cell{0xF3, 0x07};
     EXPECT_EQ(w.frame(s), "#e<\x1b[1H");  // the cursor was known to be at (1, 1)
+}
+
+TEST(CodePage, UTF8TextsPutOnTheScreen) {
+    const struct { const char* utf8; const char* cp437; } cases[] = {
+        {"50 \u2264 CFM \u2264 200,000", "50 \xf3 CFM \xf3 200,000"},
+        {"0.0001 \u2264 \u03b5 \u2264 0.0100", "0.0001 \xf3 \xee \xf3 0.0100"},
+        {"\u00c9t\u00e9 \u2554\u2550", "\x90t\x82 \xc9\xcd"},
+        {"\u20ac \xff \xe2\x89", "? ? ?"},  // no such glyph, a stray byte, a cut sequence
+    };
+    for (const auto& c : cases) EXPECT_EQ(cp437_from_utf8(c.utf8), c.cp437) << c.utf8;
 }

@@ -1,5 +1,5 @@
 // Air-flow relations checked against the calculator's published values.
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
 

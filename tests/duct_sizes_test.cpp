@@ -1,5 +1,5 @@
 // Size steps and rectangles of equal friction.
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +39,38 @@ TEST(RectangleSide, EndsAndMatchesOverTheWholeRange) {
             ASSERT_TRUE(std::isfinite(b) && b > 0) << d << " " << a;
             EXPECT_NEAR(duct_equivalent_diameter(a, b), d, 0.01 * d) << d << " " << a;
         }
+}
+
+TEST(RectangleSide, SoundOverItsWholeDomainAndRefusesOutsideIt) {
+    // Sides far beyond the square's, where the plain secant steps below
+    // zero, and sides far below it.
+    for (double d : {0.5, 1.0, 13.906452872, 100.0, 1e4})
+        for (double ratio : {1e-6, 0.01, 1.3, 3.0, 3.5, 10.0, 100.0, 1e4, 1e6}) {
+            double a = ratio * d;
+            double b = duct_rect(d, a);
+            ASSERT_TRUE(std::isfinite(b) && b > 0) << d << " " << a;
+            EXPECT_NEAR(duct_equivalent_diameter(a, b), d, 0.01 * d) << d << " " << a;
+        }
+    const double inf = INFINITY;
+    for (auto [d, a] : {std::pair{0.0, 5.0}, {10.0, 0.0}, {-1.0, 5.0}, {10.0, -2.0}, {NAN, 5.0}, {10.0, NAN},
+                        {inf, 5.0}, {10.0, inf}})
+        EXPECT_TRUE(std::isnan(duct_rect(d, a))) << d << " " << a;
+}
+
+TEST(RectangleList, EveryDiameterGivesRowsThatFitTheirFieldsOrANotice) {
+    using fit = duct_rect_fit;
+    for (double d = 1.0932; d <= duct_rect_max_diameter; d *= 1.003) {
+        duct_rect_rows l = duct_rect_list(d, 5.1);
+        ASSERT_EQ(l.fit, fit::listed) << d;
+        ASSERT_GE(l.count, 1) << d;
+        ASSERT_LE(l.count, 15) << d;
+        for (int i = 0; i < l.count; ++i) {
+            EXPECT_GE(l.rows[i].shorter, 1) << d;
+            EXPECT_LE(l.rows[i].shorter, l.rows[i].longer) << d;
+            EXPECT_LE(l.rows[i].longer, 999) << d;  // three digits on the panel
+        }
+    }
+    for (double d : {1.09, 0.0, -5.0, static_cast<double>(NAN)}) EXPECT_EQ(duct_rect_list(d, 5.1).fit, fit::too_small) << d;
+    for (double d : {400.01, 1e6, 1e300, static_cast<double>(INFINITY)})
+        EXPECT_EQ(duct_rect_list(d, 5.1).fit, fit::too_large) << d;
 }

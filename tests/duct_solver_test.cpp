@@ -1,5 +1,5 @@
 // The diameter solver: the published passes and the soundness property.
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
 

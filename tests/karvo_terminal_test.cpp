@@ -2,7 +2,7 @@
 // and the terminal left behind.
 #include "calc_harness.hpp"
 #include "terminal_screen.hpp"
-#include "tmux_session.hpp"
+#include "recorded_pane.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +11,17 @@
 #endif
 
 namespace {
-// The calculator started from a shell that records the terminal's modes
-// before and after, and the exit status.
-std::string wrapped(const std::string& extra = "") {
-    return "stty -g > /tmp/karvo-before.$$; " + extra + KARVO_PATH +
-           "; echo status=$?; stty -g > /tmp/karvo-after.$$; "
-           "cmp -s /tmp/karvo-before.$$ /tmp/karvo-after.$$ && echo modes-restored; "
-           "rm -f /tmp/karvo-before.$$ /tmp/karvo-after.$$; exec sleep 60";
-}
-
 // The headless screen after the same keys.
-pc_screen headless_after(const keys_script& keys) {
+pc_screen headless_after(const keys_script& keys, duct_units units = duct_units::ip) {
     calc_run r;
-    r.run(keys);
+    r.run(keys, units);
     return console_screen();
 }
 }  // namespace
 
 TEST(KarvoInATerminal, StartUpScreenIsTheHeadlessOneCellForCell) {
-    tmux_session t(wrapped());
+    recorded_pane p(KARVO_PATH);
+    tmux_session& t = p.t;
     ASSERT_TRUE(t.wait_for("Rectangular"));
     ASSERT_TRUE(t.wait_for("6 x 32"));
     pc_screen want = headless_after({});
@@ -38,10 +30,25 @@ TEST(KarvoInATerminal, StartUpScreenIsTheHeadlessOneCellForCell) {
     EXPECT_EQ(t.cursor(), "30,5");  // column 31 of row 6: behind the marker of the flow cell
 }
 
+// The metric modes from the command line, the same as the headless ones.
+TEST(KarvoInATerminal, MetricStartUpScreens) {
+    const struct { const char* args; duct_units units; const char* flow; } modes[] = {
+        {" --si", duct_units::si, "500"}, {" --units si-m3h", duct_units::si_m3h, "1800"}, {" --units ip", duct_units::ip, "1000"}};
+    for (const auto& m : modes) {
+        recorded_pane p(KARVO_PATH + std::string(m.args));
+        tmux_session& t = p.t;
+        ASSERT_TRUE(t.wait_for("Rectangular")) << m.args;
+        ASSERT_TRUE(t.wait_for(m.flow)) << m.args;
+        std::string diff = screen_differences(parse_capture(t.screen(true)), headless_after({}, m.units));
+        EXPECT_EQ(diff, "") << m.args << "\n" << t.screen();
+    }
+}
+
 TEST(KarvoInATerminal, ASessionAndEachExitKey) {
     const char* exit_keys[] = {"Escape", "C-c", "C-z", "M-q", "M-x"};
     for (const char* exit_key : exit_keys) {
-        tmux_session t(wrapped());
+        recorded_pane p(KARVO_PATH);
+    tmux_session& t = p.t;
         ASSERT_TRUE(t.wait_for("6 x 32")) << exit_key;
         // A flow, a move, a velocity.
         t.keys("-l 2000");
@@ -65,7 +72,8 @@ TEST(KarvoInATerminal, ASessionAndEachExitKey) {
 }
 
 TEST(KarvoInATerminal, MaterialMenuMovedAndChosen) {
-    tmux_session t(wrapped());
+    recorded_pane p(KARVO_PATH);
+    tmux_session& t = p.t;
     ASSERT_TRUE(t.wait_for("6 x 32"));
     t.keys("M-r");
     ASSERT_TRUE(t.wait_for("Duct Roughness (feet)"));

@@ -46,8 +46,6 @@ const seq sequences[] = {
     {ESC "q", 0x1000}, {ESC "E", 0x1200}, {ESC "r", 0x1300}, {ESC "p", 0x1900}, {ESC "s", 0x1F00},
     {ESC "d", 0x2000}, {ESC "f", 0x2100}, {ESC "H", 0x2300}, {ESC "l", 0x2600}, {ESC "x", 0x2D00},
     {ESC "v", 0x2F00}, {ESC "V", 0x2F00}, {ESC "1", 0x7800},
-    // UTF-8 text with a code page 437 character
-    {"\xc3\xa9", 0x0082},
 };
 }  // namespace
 
@@ -111,14 +109,59 @@ TEST(KeyDecoder, EscDelaySetting) {
     EXPECT_EQ(esc_delay_from_env("-5"), 25);
 }
 
-TEST(KeyDecoder, EndlessSequencesAreDroppedNotHoarded) {
+// Whatever comes in, followed by a 7: only the 7 is a key.
+void expect_swallowed(const std::string& bytes) {
+    EXPECT_EQ(decode(bytes + "7"), std::vector<std::uint16_t>{0x0837}) << testing::PrintToString(bytes);
+}
+
+TEST(KeyDecoder, TerminalStringsMouseReportsAndLongSequencesAreSwallowedWhole) {
+    const std::string strings[] = {
+        ESC "]0;title\x07",           ESC "]11;rgb:0000/0000/0000" ESC "\\", ESC "]2;x\x9c",
+        ESC "P1$r0m" ESC "\\",        ESC "_Gi=1;OK" ESC "\\",                 ESC "^private" ESC "\\",
+        ESC "Xsos text\x07",          "\x9d" "0;eight-bit\x9c",                "\x90" "dcs\x07",
+        ESC "]2;caf\xc3\xa9 \xc5\x9c still in\x07",  // 0x9C inside a character is not ST
+        ESC "]0;" + std::string(100000, 'x') + "\x07",
+        ESC "[" + std::string(70, '7') + "~",
+        ESC "[" + std::string(100000, '1') + "A",
+        ESC "[M !!",                  ESC "[M\xff\xfe\x1b",                    "\x9b" "M ab"};
+    for (const std::string& s : strings) {
+        expect_swallowed(s);
+        // ... also when it arrives a byte at a time with short pauses.
+        key_decoder d;
+        for (char c : s) {
+            d.feed(static_cast<std::uint8_t>(c));
+            d.elapse(10);
+        }
+        d.feed('7');
+        ASSERT_TRUE(d.has_word()) << testing::PrintToString(s);
+        EXPECT_EQ(d.pop_word(), 0x0837) << testing::PrintToString(s);
+        EXPECT_FALSE(d.has_word()) << testing::PrintToString(s);
+    }
+    // A key ends a string that was never terminated, and counts.
+    EXPECT_EQ(decode(ESC "]0;no end" ESC "[B"), std::vector<std::uint16_t>{0x5000});
+    // So does a long silence: the keys typed after it count again.
     key_decoder d;
-    d.feed(std::string("\x1b[") + std::string(1000, '1'));
-    EXPECT_LE(d.ms_to_timeout(), 25);
-    d.feed("A");  // whatever is left of the noise
-    d.elapse(100);
-    while (d.has_word()) d.pop_word();
-    d.feed("7");
-    ASSERT_TRUE(d.has_word());
+    d.feed(ESC "]0;no end");
+    d.elapse(key_decoder::string_timeout_ms);
+    d.feed('7');
     EXPECT_EQ(d.pop_word(), 0x0837);
+}
+
+TEST(KeyDecoder, StringIntroducersAloneAreTheirAltKeys) {
+    EXPECT_EQ(decode(ESC "P"), std::vector<std::uint16_t>{0x1900});  // Alt-Shift-P is still Alt-P
+    EXPECT_EQ(decode(ESC "X"), std::vector<std::uint16_t>{0x2D00});
+    EXPECT_TRUE(decode(ESC "]").empty());
+}
+
+TEST(KeyDecoder, NoCharacterOutsideAsciiIsAKey) {
+    // É ¡ ô í » ╚ in UTF-8, whose code page 437 bytes are also the codes
+    // of Alt-Q, Alt-R, the material keys and the cursor keys; the same in
+    // Latin-1; Alt with one; broken and overlong forms.
+    const std::string texts[] = {"\xc3\x89", "\xc2\xa1", "\xc3\xb4", "\xc3\xad", "\xc2\xbb", "\xe2\x95\x9a",
+                                 "\xf0\x9f\x98\x80", "\xc9", "\xf4", "\xed", "\xbb", ESC "\xc3\xa9",
+                                 "\xc3", "\xe2\x95", "\x80", "\xc0\xaf", "\xff"};
+    for (const std::string& t : texts) {
+        expect_swallowed(t);
+        EXPECT_TRUE(decode(t).empty()) << testing::PrintToString(t);
+    }
 }

@@ -1,6 +1,6 @@
 // The keyboard loop, value entry and recalculation, on the headless screen.
 #include "calc_harness.hpp"
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,6 @@ int highlighted_cell() {
     return found;
 }
 
-std::string status_line() { return calc_run::text(14, 1, 38); }
-std::string blank_status() { return std::string(38, ' '); }
-std::string at_column(int col, const std::string& text) {
-    std::string s = std::string(static_cast<std::size_t>(col - 1), ' ') + text;
-    return s + std::string(38 - s.size(), ' ');
-}
 
 // From start-up: move to the cell, type the text, end with the key.
 keys_script entry(int cell, const std::string& text, std::uint16_t end = kw::enter) {
@@ -91,7 +85,7 @@ TEST(StatusLine, VersionStaysUntilTheNextKey) {
     EXPECT_EQ(status_line(), at_column(10, "KARVO Version 1.2"));
     EXPECT_TRUE(calc_run::attrs(14, 10, 14, 0x0F));
     EXPECT_TRUE(calc_run::attrs(14, 15, 26, 0x0D));
-    EXPECT_EQ(r.st.beep, 1);
+    EXPECT_EQ(r.st.clear_status, 1);
     calc_run next;
     next.run({kw::alt_v, kw::down});
     EXPECT_EQ(status_line(), blank_status());
@@ -111,7 +105,7 @@ TEST(StatusLine, PromptsForEachCell) {
             EXPECT_EQ(status_line(), p + std::string(38 - p.size(), ' '));
             EXPECT_TRUE(calc_run::attrs(14, static_cast<int>(p.find('E')) + 1, static_cast<int>(p.size()), 0x02));
             EXPECT_TRUE(r.hb.tones.empty());
-            EXPECT_EQ(r.st.beep, 1);
+            EXPECT_EQ(r.st.clear_status, 1);
         }
 }
 
@@ -153,7 +147,7 @@ TEST(ValueEntry, AcceptedAndRefusedValuesWithTheirMessagesAndTone) {
         r.run(entry(c.cell, c.text));
         double want = c.accepted ? c.stored : s0.parm[c.cell - 1];
         EXPECT_DOUBLE_EQ(r.st.parm[c.cell - 1], want) << c.text;
-        EXPECT_EQ(r.st.beep, c.accepted ? 0 : 1) << c.text;
+        EXPECT_EQ(r.st.clear_status, c.accepted ? 0 : 1) << c.text;
         EXPECT_EQ(status_line(), c.accepted ? blank_status() : at_column(c.col, c.message)) << c.text;
         if (!c.accepted) {
             EXPECT_TRUE(calc_run::attrs(14, c.col, c.col + static_cast<int>(std::strlen(c.message)) - 1, 0x04));
@@ -173,7 +167,7 @@ TEST(ValueEntry, TheEighthCharacterEndsTheEntryAtOnce) {
     EXPECT_EQ(eight.st.parm[4], 100);
     EXPECT_EQ(status_line(), at_column(6, "Too many figures entered"));
     EXPECT_TRUE(eight.hb.tones.empty());
-    EXPECT_EQ(eight.st.beep, 1);
+    EXPECT_EQ(eight.st.clear_status, 1);
     EXPECT_EQ(calc_run::text(10, 22, 29), "     100");  // the old value back in the field
 }
 
@@ -194,12 +188,12 @@ TEST(ValueEntry, EditingTheTextInTheField) {
         for (int i = 1; i < cell; ++i) k.key(kw::down);
         e.run(k.text("5").key(kw::bksp).key(kw::bksp).key(kw::enter));
         if (cell < 5) {
-            EXPECT_EQ(e.st.beep, 1) << cell;
+            EXPECT_EQ(e.st.clear_status, 1) << cell;
             EXPECT_EQ(e.hb.tones.size(), 1u) << cell;
         } else {
             EXPECT_EQ(e.st.parm[4], 0);
             EXPECT_EQ(e.st.parm[5], 0);
-            EXPECT_EQ(e.st.beep, 0);
+            EXPECT_EQ(e.st.clear_status, 0);
         }
     }
 }
@@ -209,7 +203,7 @@ TEST(ValueEntry, EscKeepsTheOldValueButPutsItThroughTheRangeCheck) {
     r.run(keys_script{}.text("77").key(kw::esc));
     EXPECT_EQ(r.st.parm[0], 1000);
     EXPECT_EQ(r.exit_status, -1);  // Esc in an entry never ends the program
-    EXPECT_EQ(r.st.beep, 3);
+    EXPECT_EQ(r.st.clear_status, 3);
     EXPECT_EQ(status_line(), blank_status());
     EXPECT_EQ(calc_run::text(6, 22, 29), "    1000");
     // 1000 CFM in a 4-inch duct moves at over 10000 ft/min: an entry on the
@@ -253,24 +247,23 @@ TEST(Recalculation, EachCellsRule) {
     {   // diameter: new velocity and friction rate, same flow
         calc_run r;
         r.run(entry(2, "12"));
-        EXPECT_DOUBLE_EQ(r.st.parm[2], duct_velocity(1000, 12));
-        EXPECT_DOUBLE_EQ(r.st.parm[3], duct_friction(12, r.st.parm[2], e));
-        EXPECT_DOUBLE_EQ(r.st.parm[5], r.st.parm[4] * r.st.parm[3] / 100);
+        EXPECT_DOUBLE_EQ(r.st.parm[2], 1273.2395461900508);
+        EXPECT_DOUBLE_EQ(r.st.parm[3], 0.20987113744780886);
+        EXPECT_DOUBLE_EQ(r.st.parm[5], 0.20987113744780886);  // over the 100 ft of the start-up duct
     }
     {   // velocity 1000 at 1000 CFM: about 13.5 in, kept unrounded
         calc_run r;
         r.run(entry(3, "1000"));
-        EXPECT_DOUBLE_EQ(r.st.parm[1], std::pow(576 * 1000.0 / (3.14159265 * 1000), 0.5));
-        EXPECT_NEAR(r.st.parm[1], 13.54, 0.01);
+        EXPECT_DOUBLE_EQ(r.st.parm[1], 13.540550012882319);  // (576 / 3.14159265) ^ 0.5
         EXPECT_EQ(calc_run::text(7, 22, 29), "    13.5");
-        EXPECT_DOUBLE_EQ(r.st.parm[3], duct_friction(r.st.parm[1], 1000, e));
+        EXPECT_DOUBLE_EQ(r.st.parm[3], 0.11430810233539798);
         EXPECT_EQ(r.st.parm[0], 1000);
     }
     {   // friction rate: the duct re-sized for the same flow
         calc_run r;
         r.run(entry(4, "0.5"));
         EXPECT_DOUBLE_EQ(r.st.parm[1], duct_diameter_ff(1000, 0.5, e));
-        EXPECT_DOUBLE_EQ(r.st.parm[5], 100 * 0.5 / 100);
+        EXPECT_DOUBLE_EQ(r.st.parm[5], 0.5);
     }
 }
 
@@ -301,4 +294,29 @@ TEST(Recalculation, RefusedDiameterRecomputesTheFrictionRateFromTheSolvedDuct) {
     EXPECT_DOUBLE_EQ(r.st.parm[3], duct_friction(r.st.parm[1], duct_velocity(1000, r.st.parm[1]), 0.00075));
     EXPECT_NEAR(r.st.parm[3], 0.1000080, 5e-8);  // within the solver's tolerance of 0.1
     EXPECT_EQ(calc_run::text(9, 22, 29), "  0.1000");
+}
+
+TEST(ResultsTable, AShorterValueBlanksWhatAWiderOneLeftRightOfTheFrame) {
+    // 200000 CFM in a 4-inch duct, 50000 ft long: a friction rate of
+    // 2353756.7810 and a pressure drop of 1176878390.4998, both wider than
+    // their fields. Then 20 in and 10 ft: both fit again.
+    keys_script wide = keys_script{}.text("200000").key(kw::enter).key(kw::down).text("4").key(kw::enter);
+    wide.key(kw::end).text("50000").key(kw::enter);
+    calc_run r;
+    r.run(wide);
+    EXPECT_EQ(calc_run::text(9, 22, 34), "2353756.7810 ");
+    EXPECT_EQ(calc_run::text(11, 22, 37), "1176878390.4998 ");
+    keys_script narrow = wide;
+    narrow.key(kw::home).key(kw::down).text("20").key(kw::enter).key(kw::end).text("10").key(kw::enter);
+    calc_run n;
+    n.run(narrow);
+    EXPECT_EQ(calc_run::text(9, 22, 30), "517.1494 ");
+    EXPECT_EQ(calc_run::text(11, 22, 30), " 51.7149 ");
+    // Column 31, the frame's edge that the wide values took, stays as they
+    // left it; everything right of it is blank again.
+    for (int row : {9, 11})
+        for (int col = 32; col <= 49; ++col) {
+            EXPECT_EQ(calc_run::cell(col, row).ch, ' ') << col << "," << row;
+            EXPECT_EQ(calc_run::attr(col, row), 0x07) << col << "," << row;
+        }
 }

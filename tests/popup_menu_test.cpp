@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -15,7 +16,6 @@ struct Menu : testing::Test {
     pc_screen before;
     void SetUp() override {
         console_attach(&hb);
-        bios_keyboard_reset();
         // A busy screen, so that anything not put back shows.
         std::mt19937 rng(7);
         for (int r = 1; r <= 25; ++r)
@@ -153,4 +153,38 @@ TEST_F(Menu, NoLinesNoMenu) {
     EXPECT_EQ(popup_menu(empty, 7, 1, 13, 3, 10, 22), 0);
     EXPECT_TRUE(screen_back());
     EXPECT_EQ(hb.waits, 0);
+}
+
+// Rows are read within their bounds: a list with no short row ends after
+// the most lines a menu has, and a row with no NUL ends at its 49th byte.
+TEST_F(Menu, RowsAreReadWithinTheirBounds) {
+    char full[popup_menu_max_lines + 1][popup_menu_row_size];
+    std::memset(full, 'x', sizeof full);  // no NUL anywhere, no short row
+    pc_screen shown;
+    hb.type(kw::end);
+    hb.type(kw::enter);
+    hb.on_wait = [&](const pc_screen& s) { shown = s; };
+    EXPECT_EQ(popup_menu(full, 7, 1, 13, 3, 0, 0), popup_menu_max_lines);
+    // Centred across: 49 characters and 6 of frame; from row 1 to row 24.
+    EXPECT_EQ(shown.at(12, 1), (pc_cell{0xDB, 0x13}));
+    EXPECT_EQ(shown.at(66, 24), (pc_cell{0xDB, 0x13}));
+    EXPECT_EQ(shown.at(15, 2).ch, 'x');
+    EXPECT_EQ(shown.at(63, 2).ch, 'x');
+    EXPECT_EQ(shown.at(64, 2).ch, ' ');
+    EXPECT_EQ(shown.at(20, 23).attr, 0x71);  // the bar on line 20
+    EXPECT_TRUE(screen_back());
+}
+
+TEST_F(Menu, TheStyleByName) {
+    const menu_style style{.line_colour = 14, .box_colour = 4, .title_colour = 15, .frame_colour = 2,
+                           .top_row = 3, .left_column = 5};
+    pc_screen shown;
+    hb.type(kw::esc);
+    hb.on_wait = [&](const pc_screen& s) { shown = s; };
+    EXPECT_EQ(popup_menu(rows, style), 0);
+    EXPECT_EQ(shown.at(5, 3), (pc_cell{0xDB, 0x42}));   // frame green on red
+    EXPECT_EQ(shown.at(10, 4).attr, 0x4F);              // title white on red
+    EXPECT_EQ(shown.at(8, 6).attr, 0x4E);               // a line yellow on red
+    EXPECT_EQ(shown.at(6, 7).attr, 0x64);               // the bar: red on brown (yellow as a background is brown)
+    EXPECT_TRUE(screen_back());
 }

@@ -3,51 +3,23 @@
 // refused cleanly.
 #include "calc_harness.hpp"
 #include "terminal_screen.hpp"
-#include "tmux_session.hpp"
+#include "recorded_pane.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #ifndef KARVO_PATH
 #error KARVO_PATH must name the calculator
 #endif
 
 namespace {
-std::string slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string make_dir() {
-    char tmpl[] = "/tmp/karvo-rel-XXXXXX";
-    return mkdtemp(tmpl);
-}
-
-// build/karvo in its own folder, started in the background of a shell so
-// that its pid is known; the shell records the terminal's modes before and
-// after, and the exit status.
-struct karvo_run {
-    std::string dir;
-    tmux_session t;
-    explicit karvo_run(int cols = 80, int rows = 25, const std::string& env = "")
-        : dir(make_dir()),
-          t("cd " + dir + "; ulimit -c 0; stty -g > before; " + env + " " + KARVO_PATH +
-                " </dev/tty & echo $! > pid; wait $!; echo status=$?; stty -g > after; "
-                "cmp -s before after && echo modes-restored; exec sleep 60",
-            cols, rows) {}
-    ~karvo_run() { std::system(("rm -rf " + dir).c_str()); }
-    pid_t pid() {
-        t.wait_until([&] { return !slurp(dir + "/pid").empty(); });
-        return static_cast<pid_t>(std::atoi(slurp(dir + "/pid").c_str()));
-    }
-    std::string modes_now() { return command_output("stty -g -F " + t.pane_tty()); }
-    std::string modes_before() { return slurp(dir + "/before"); }
+// build/karvo in a pane that records its modes, status and pid.
+struct karvo_run : recorded_pane {
+    explicit karvo_run(int cols = 80, int rows = 25, const std::string& prefix = "", bool job_control = false)
+        : recorded_pane(KARVO_PATH, cols, rows, prefix, job_control) {}
     bool ready() { return t.wait_for("6 x 32"); }
     bool matches(const keys_script& keys) {
         calc_run r;
@@ -59,10 +31,19 @@ struct karvo_run {
 }  // namespace
 
 TEST(Reliability, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+    // The program hands each signal on to the handler it found, once the
+    // terminal is back: by default that is death by the signal; in a
+    // sanitized build the sanitizer takes the crash signals, reports and
+    // exits with status 1.
+#ifdef KARVO_SANITIZED
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
     const struct { int sig; int status; } cases[] = {
         {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}, {SIGINT, 128 + SIGINT}, {SIGQUIT, 128 + SIGQUIT},
-        {SIGSEGV, 128 + SIGSEGV}, {SIGABRT, 128 + SIGABRT}, {SIGBUS, 128 + SIGBUS}, {SIGFPE, 128 + SIGFPE},
-        {SIGILL, 128 + SIGILL},
+        {SIGSEGV, sanitized ? 1 : 128 + SIGSEGV}, {SIGABRT, 128 + SIGABRT}, {SIGBUS, sanitized ? 1 : 128 + SIGBUS},
+        {SIGFPE, sanitized ? 1 : 128 + SIGFPE}, {SIGILL, 128 + SIGILL},
     };
     for (const auto& c : cases) {
         karvo_run k;
@@ -85,14 +66,15 @@ TEST(Reliability, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     }
 }
 
-TEST(Reliability, StopAndContinue) {
-    karvo_run k;
+TEST(Reliability, StopAndContinueUnderAJobControlShell) {
+    karvo_run k(80, 25, "", true);
     ASSERT_TRUE(k.ready());
     k.t.keys("-l 20");  // in the middle of a value entry
     ASSERT_TRUE(k.t.wait_for(" 20  "));
     kill(k.pid(), SIGTSTP);
-    EXPECT_TRUE(k.t.wait_until([&] { return k.modes_now() == k.modes_before(); })) << "modes given back while stopped";
-    kill(k.pid(), SIGCONT);
+    EXPECT_TRUE(k.t.wait_until([&] { return !k.file("stopped").empty(); })) << "the shell saw no stop";
+    EXPECT_EQ(k.file("stopped"), k.modes_before()) << "modes given back while stopped";
+    std::ofstream(k.dir.path + "/go").put('\n');  // fg
     EXPECT_TRUE(k.t.wait_until([&] { return k.modes_now() != k.modes_before(); })) << "raw again after continue";
     // The whole screen drawn again, and the entry goes on where it was.
     EXPECT_TRUE(k.matches(keys_script{}.text("20")));

@@ -1,19 +1,14 @@
 // Choosing the duct material and typing a roughness.
 #include "calc_harness.hpp"
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-std::string status_line() { return calc_run::text(14, 1, 38); }
 std::string entry_line() { return calc_run::text(15, 1, 38); }
-std::string at_column(int col, const std::string& text) {
-    std::string s = std::string(static_cast<std::size_t>(col - 1), ' ') + text;
-    return s + std::string(38 - s.size(), ' ');
-}
-const std::string blank(38, ' ');
+const std::string blank = blank_status();
 
 // The state a roughness change must leave: the flow, friction rate and
 // length as they were, the duct re-sized for the new roughness.
@@ -49,8 +44,8 @@ TEST(Materials, EachDirectKey) {
         expect_resized(r.st, c.epsi, s0);
         EXPECT_EQ(status_line(), at_column(5, c.message));
         EXPECT_TRUE(calc_run::attrs(14, 5, 4 + static_cast<int>(std::strlen(c.message)), 0x02));
-        EXPECT_EQ(r.st.beep, 1);
-        EXPECT_EQ(r.st.dummy, 1);
+        EXPECT_EQ(r.st.clear_status, 1);
+        EXPECT_TRUE(r.st.material_chosen);
         calc_run next;
         next.run({c.key, kw::f2});
         EXPECT_EQ(status_line(), blank);  // cleared by the next key
@@ -76,7 +71,7 @@ TEST(Materials, FromTheMenu) {
     calc_run esc;
     esc.run({kw::alt_p, kw::alt_r, kw::esc});
     EXPECT_EQ(esc.st.epsi, 0.0001);  // nothing recalculated
-    EXPECT_EQ(esc.st.dummy, 0);
+    EXPECT_FALSE(esc.st.material_chosen);
     EXPECT_EQ(status_line(), at_column(5, "  Roughness not modified"));
     EXPECT_EQ(esc.exit_status, -1);  // Esc in the menu is not the exit key
     EXPECT_EQ(esc.st.key, kw::alt_r >> 8 | 128);
@@ -119,7 +114,7 @@ TEST(TypedRoughness, TakenAndItsLineSurvivesTheNextKey) {
     calc_run r;
     r.run(keys_script{kw::alt_e}.text("0.002").key(kw::enter));
     expect_resized(r.st, 0.002, s0);
-    EXPECT_EQ(r.st.beep, 0);
+    EXPECT_EQ(r.st.clear_status, 0);
     EXPECT_EQ(status_line(), at_column(5, "Duct roughness, \xee = 0.00200"));
     EXPECT_TRUE(calc_run::attrs(14, 5, 31, 0x02));
     EXPECT_EQ(entry_line(), blank);
@@ -132,7 +127,7 @@ TEST(TypedRoughness, TakenAboveTheCheckButClearedAtTheNextKey) {
     calc_run r;
     r.run(keys_script{kw::alt_e}.text("0.03").key(kw::enter));
     EXPECT_EQ(r.st.epsi, 0.03);
-    EXPECT_EQ(r.st.beep, 1);
+    EXPECT_EQ(r.st.clear_status, 1);
     EXPECT_EQ(status_line(), at_column(5, "Duct roughness, \xee = 0.03000"));
     calc_run next;
     next.run(keys_script{kw::alt_e}.text("0.03").key(kw::enter).key(kw::f2));
@@ -145,13 +140,13 @@ TEST(TypedRoughness, RefusalsAndTheFourthBringingTheOldValueBack) {
     EXPECT_EQ(status_line(), at_column(10, "0.0001 \xf3 \xee \xf3 0.0100"));
     EXPECT_TRUE(calc_run::attrs(14, 10, 28, 0x04));
     EXPECT_EQ(calc_run::text(15, 25, 34), std::string(10, ' '));
-    EXPECT_EQ(once.st.beep, 1);
+    EXPECT_EQ(once.st.clear_status, 1);
     EXPECT_EQ(once.st.epsi, 0.2);  // a trial value while the entry is open
     EXPECT_TRUE(once.hb.tones.empty());
 
     calc_run empty;
     empty.run(keys_script{kw::alt_e}.key(kw::enter));
-    EXPECT_EQ(empty.st.beep, 1);
+    EXPECT_EQ(empty.st.clear_status, 1);
     EXPECT_EQ(status_line(), at_column(10, "0.0001 \xf3 \xee \xf3 0.0100"));
 
     const duct_state s0 = start_state();
@@ -159,7 +154,7 @@ TEST(TypedRoughness, RefusalsAndTheFourthBringingTheOldValueBack) {
     four.run(keys_script{kw::alt_e}.text("0.2").key(kw::enter).text("0.2").key(kw::enter).text("0.2")
                  .key(kw::enter).text("0.2").key(kw::enter));
     expect_resized(four.st, 0.00075, s0);
-    EXPECT_EQ(four.st.beep, 4);
+    EXPECT_EQ(four.st.clear_status, 4);
     EXPECT_EQ(four.st.key, 13);
     EXPECT_EQ(status_line(), at_column(5, "Duct roughness, \xee = 0.00075"));
     EXPECT_EQ(entry_line(), blank);

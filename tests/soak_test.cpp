@@ -2,12 +2,11 @@
 // reproducible, with its invariants checked at every key.
 #include "calc_harness.hpp"
 #include "calc_invariants.hpp"
+#include "headless_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
-
-KARVO_WRAP_DUCT_RECT
 
 namespace {
 // Keys a user (or a cat on the keyboard) would press, weighted towards the
@@ -34,8 +33,6 @@ TEST(Soak, OneMillionRandomKeystrokes) {
     std::string failure;
     while (keys < 1000000 && failure.empty()) {
         headless_backend hb;
-        console_attach(&hb);
-        bios_keyboard_reset();
         static const duct_state* st = nullptr;
         st = nullptr;
         hb.on_wait = [&](const pc_screen& s) {
@@ -45,15 +42,13 @@ TEST(Soak, OneMillionRandomKeystrokes) {
             }
             if (!failure.empty()) hb.script.clear();
         };
-        for (int i = 0; i < 20000; ++i) hb.type(random_key(rng));
-        std::size_t before = hb.script.size();
-        try {
-            duct_main([](const duct_state& s) { st = &s; });
-        } catch (const headless_script_end&) {
-        } catch (const headless_exit& e) {
-            EXPECT_EQ(e.status, 0);
+        std::vector<std::uint16_t> words;
+        for (int i = 0; i < 20000; ++i) words.push_back(random_key(rng));
+        headless_result r = run_calculator(hb, words, [](const duct_state& s) { st = &s; });
+        if (!r.script_ended) {
+            EXPECT_EQ(r.exit_status, 0);
         }
-        keys += static_cast<long>(before - hb.script.size());
+        keys += static_cast<long>(words.size() - hb.script.size());
         ++runs;
     }
     EXPECT_EQ(failure, "") << "after " << keys << " keys in run " << runs;

@@ -1,7 +1,7 @@
 // The first screen, cell by cell, and the display routines behind it.
 #include "calc_harness.hpp"
 #include "display/display.hpp"
-#include "duct/duct.hpp"
+#include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_F(StartUp, StateOfTheBuiltInDuct) {
     EXPECT_EQ(r.st.parm[5], 100 * 0.1 / 100);
     EXPECT_EQ(r.st.epsi, 0.00075);
     EXPECT_EQ(r.st.cell, 1);
-    EXPECT_EQ(r.st.beep, 1);
+    EXPECT_EQ(r.st.clear_status, 1);
     EXPECT_STREQ(r.st.roughs[2], "Galvanized Steel  0.00030");
     EXPECT_STREQ(r.st.roughs[6], "");
     EXPECT_TRUE(r.script_ended);
@@ -117,11 +117,11 @@ TEST_F(Display, WholeNumbersAreTruncatedAndLongTextsWrittenWhole) {
         {4, 0.1, "  0.1000 "}, {5, 0, "       0 "}, {6, 1000, "1000.0000 "},
     };
     for (const auto& c : cases) {
-        duct_fresh(1, c.cell, c.v);
+        duct_fresh(plain, c.cell, c.v);
         EXPECT_EQ(calc_run::text(c.cell + 5, 22, 21 + static_cast<int>(std::strlen(c.shown))), c.shown) << c.v;
         EXPECT_EQ(calc_run::attr(22, c.cell + 5), yellow_on_blue);
     }
-    duct_fresh(0, 2, 13.9);
+    duct_fresh(highlighted, 2, 13.9);
     EXPECT_EQ(calc_run::attr(22, 7), cyan_on_blue);
     duct_dot(2);
     EXPECT_EQ(calc_run::cell(30, 7), (pc_cell{0xFA, cyan_on_blue}));
@@ -131,19 +131,20 @@ TEST_F(Display, WholeNumbersAreTruncatedAndLongTextsWrittenWhole) {
 }
 
 TEST_F(Display, PanelListsForTheDiametersOfTheSizeSteps) {
-    const struct { double d; std::vector<std::string> rows; } cases[] = {
-        {23.0, {" 20 x 22   1.1", " 18 x 24   1.3"}},  // first two rows: the step chosen by 22
-        {22.5, {" 20 x 21   1.0"}},                     // ratio held in single precision
-        {6.94, {"  6 x 7    1.2", "  5 x 8    1.6", "  4 x 11   2.8", "  3 x 16   5.3"}},
-        {4.0, {"  3 x 4    1.3", "  2 x 7    3.5"}},
-        {2.0, {"  2 x 2    1.0", "  1 x 4    4.0"}},
+    // whole: the rows given are the whole list, not only its first ones.
+    const struct { double d; bool whole; std::vector<std::string> rows; } cases[] = {
+        {23.0, false, {" 20 x 22   1.1", " 18 x 24   1.3"}},  // first two rows: the step chosen by 22
+        {22.5, false, {" 20 x 21   1.0"}},                     // ratio held in single precision
+        {6.94, true, {"  6 x 7    1.2", "  5 x 8    1.6", "  4 x 11   2.8", "  3 x 16   5.3"}},
+        {4.0, true, {"  3 x 4    1.3", "  2 x 7    3.5"}},
+        {2.0, true, {"  2 x 2    1.0", "  1 x 4    4.0"}},
     };
     for (const auto& c : cases) {
         duct_rect_pop(c.d, 5.1);
         auto rows = panel();
         ASSERT_GE(rows.size(), c.rows.size()) << c.d;
         for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rows[i], c.rows[i]) << c.d << " row " << i;
-        if (c.d == 6.94 || c.d == 4.0 || c.d == 2.0) {
+        if (c.whole) {
             EXPECT_EQ(rows.size(), c.rows.size()) << c.d;
         }
     }
@@ -166,21 +167,37 @@ TEST_F(Display, AShorterListLeavesNoTraceOfALongerOne) {
 TEST_F(Display, DiametersTooSmallForTheListShowTheFirstRowAlone) {
     // 50 CFM at friction rate 10: 1.72 in. Below 1.0932 in (a 1 x 1 square)
     // there is no rectangle to list at all: 50 CFM at 10000 ft/min, 0.96 in.
-    for (double d : {1.8884, 1.72, 1.1}) {
+    const struct { double d; const char* row; } alone[] = {
+        {1.8884, "  1 x 2    2.0"}, {1.72, "  1 x 2    2.0"}, {1.1, "  1 x 1    1.0"}};
+    for (const auto& c : alone) {
         duct_rect_pop(100, 5.1);
-        duct_rect_pop(d, 5.1);
+        duct_rect_pop(c.d, 5.1);
         auto rows = panel();
-        ASSERT_EQ(rows.size(), 1u) << d;
-        EXPECT_TRUE(rows[0] == "  1 x 1    1.0" || rows[0] == "  1 x 2    2.0" || rows[0] == "  2 x 2    1.0") << rows[0];
-        for (int row = 8; row <= 23; ++row) EXPECT_TRUE(calc_run::blank_black(row, 50, 80)) << d << " " << row;
+        ASSERT_EQ(rows.size(), 1u) << c.d;
+        EXPECT_EQ(rows[0], c.row) << c.d;
+        for (int row = 8; row <= 23; ++row) EXPECT_TRUE(calc_run::blank_black(row, 50, 80)) << c.d << " " << row;
     }
-    for (double d : {1.09, 0.9575}) {
+    for (double d : {1.09, 0.9575, 0.0, -3.0, static_cast<double>(NAN)}) {
         duct_rect_pop(d, 5.1);
         EXPECT_EQ(calc_run::text(6, 51, 66), " below 1 x 1 in ") << d;
     }
     // At 1.889 in and above the list goes on to a short side of 1 in.
     duct_rect_pop(1.89, 5.1);
     EXPECT_GE(panel().size(), 2u);
+}
+
+TEST_F(Display, DiametersTooLargeForThreeDigitSidesShowANotice) {
+    // What the keys reach today stays well below; the panel does not rely
+    // on it.
+    for (double d : {400.5, 914748.0, 1e6, 1e300, static_cast<double>(INFINITY)}) {
+        duct_rect_pop(100, 5.1);
+        duct_rect_pop(d, 5.1);
+        EXPECT_EQ(calc_run::text(6, 51, 66), " sides over 999 ") << d;
+        EXPECT_EQ(calc_run::text(7, 51, 66), std::string(16, '\xdc')) << d;
+        for (int row = 8; row <= 23; ++row) EXPECT_TRUE(calc_run::blank_black(row, 50, 80)) << d << " " << row;
+    }
+    duct_rect_pop(400, 5.1);  // the largest listed
+    EXPECT_EQ(panel().size(), 15u);
 }
 
 TEST_F(Display, StatusMessagesTheirColumnsColoursAndTone) {
@@ -192,8 +209,8 @@ TEST_F(Display, StatusMessagesTheirColumnsColoursAndTone) {
     };
     for (const auto& c : cases) {
         hb.tones.clear();
-        duct_beep(8);
-        duct_beep(c.code);
+        duct_beep(duct_status::clear);
+        duct_beep(static_cast<duct_status>(c.code));
         int len = static_cast<int>(std::strlen(c.text));
         EXPECT_EQ(calc_run::text(14, c.col, c.col + len - 1), c.text) << c.code;
         EXPECT_TRUE(calc_run::attrs(14, c.col, c.col + len - 1, 0x04)) << c.code;
@@ -201,18 +218,18 @@ TEST_F(Display, StatusMessagesTheirColumnsColoursAndTone) {
         EXPECT_EQ(hb.tones, want) << c.code;
         EXPECT_EQ(console_screen().attr, 0x14) << c.code;  // red, and the background back to blue
     }
-    duct_beep(8);
+    duct_beep(duct_status::clear);
     EXPECT_EQ(calc_run::text(14, 1, 38), std::string(38, ' '));
     EXPECT_TRUE(calc_run::attrs(14, 1, 38, 0x04));
     gotoxy(39, 14);
     textbackground(2);
     cprintf("x");
-    duct_beep(8);
+    duct_beep(duct_status::clear);
     EXPECT_EQ(calc_run::text(14, 39, 39), "x");  // column 39 on is never touched
-    duct_beep(9);
+    duct_beep(duct_status::nothing);
     EXPECT_EQ(calc_run::text(14, 1, 38), std::string(38, ' '));
     EXPECT_EQ(console_screen().attr, 0x14);
-    duct_beep(10);
+    duct_beep(duct_status::roughness_prompt);
     EXPECT_EQ(calc_run::text(14, 5, 26), "Duct roughness in feet");
     EXPECT_TRUE(calc_run::attrs(14, 5, 26, green_on_black));
     EXPECT_EQ(console_screen().attr, 0x12);  // green after the prompt
@@ -222,7 +239,7 @@ TEST_F(Display, ANewStatusTextNeverLeavesTheTailOfAnOldOne) {
     gotoxy(5, 14);
     textbackground(0);
     cprintf("Duct roughness, \xee = 0.00200");
-    duct_beep(2);
+    duct_beep(duct_status::diameter_range);
     EXPECT_EQ(calc_run::text(14, 1, 38), std::string(9, ' ') + "4 \xf3 Diameter \xf3 120" + std::string(11, ' '));
 }
 

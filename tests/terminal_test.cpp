@@ -1,5 +1,5 @@
 // The terminal backend in a real terminal emulator.
-#include "tmux_session.hpp"
+#include "recorded_pane.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,8 @@
 #endif
 
 TEST(TerminalBackend, GlyphsColoursKeysAndExitInARealTerminal) {
-    tmux_session t(std::string("stty -g > /tmp/karvo-demo-before.$$; ") + DEMO_PATH +
-                   "; echo status=$?; stty -g > /tmp/karvo-demo-after.$$; "
-                   "cmp -s /tmp/karvo-demo-before.$$ /tmp/karvo-demo-after.$$ && echo modes-restored; "
-                   "rm -f /tmp/karvo-demo-*.$$; exec sleep 60");
+    recorded_pane p(DEMO_PATH);
+    tmux_session& t = p.t;
     ASSERT_TRUE(t.wait_for("1000"));
     EXPECT_EQ(t.row(5), "    █▀▀▄─·ε≤█");
     // White on blue, then yellow on blue for the number.

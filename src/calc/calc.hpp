@@ -2,8 +2,14 @@
 // keyboard loop that work on it.
 #pragma once
 
+#include "karvo/settings.hpp"
+
 // Everything main keeps while the calculator runs, in one place. Nothing
 // of it is global; main hands it to the steps below.
+// How value entry ended: still typing, taken or abandoned, or ended by Up
+// or Down, which the loop then acts on without reading a new key.
+enum duct_entry_end : int { entry_typing = 0, entry_done = 1, entry_moved = 2 };
+
 struct duct_state {
     // The six quantities: flow CFM, diameter in, velocity ft/min, friction
     // rate in. of water per 100 ft, length ft, pressure drop in. of water.
@@ -14,15 +20,23 @@ struct duct_state {
     double newnum;   // the number an entry produced
     double oldnum;   // the value before the current edit
     char string[81]; // entry text
-    char* stringe;   // end position of the decimal conversion (unused)
-    char roughs[7][50];  // rows of the material menu
+    char roughs[7][50];  // rows of the material menu: title, five materials, an empty row
     int cell;        // current cell, 1 to 5
     int key;         // last key code
-    int jumper;      // 2: value entry ended on Up or Down, act on it
+    duct_entry_end entry_end;
     int stringl;     // length of the entry text
-    int beep;        // > 0: the status line is cleared at the next key
-    int dummy;       // 1 when a material was chosen
+    int clear_status;  // > 0: the status line is cleared at the next key (3: an entry abandoned with Esc)
+    bool material_chosen;
+    // What the calculator was started with: the units it shows and reads
+    // (parm and epsi stay inch-pound), the air and the friction model; and
+    // the conditions they give the relations.
+    duct_settings settings;
+    duct_conditions cond;
 };
+
+// The row the cursor is left on when the program ends: the results stay
+// above it, and the shell goes on from there.
+constexpr int duct_exit_row = 16;
 
 // Key codes as getkey gives them.
 enum duct_key : int {
@@ -34,7 +48,9 @@ enum duct_key : int {
 };
 
 // The state of the start-up duct, before anything is drawn or computed.
-void duct_init(duct_state& st);
+// settings: the mode the screen shows and reads (its start-up duct too),
+// the air and the friction model.
+void duct_init(duct_state& st, const duct_settings& settings = {});
 // Draws the first screen, with the start-up computation in its place.
 void duct_startup_screen(duct_state& st);
 // The keyboard loop, until an exit key; then the exit sequence, which ends
@@ -55,4 +71,4 @@ void duct_typed_roughness(duct_state& st);
 
 // The whole calculator on whatever console is attached. observe, when
 // given, is told where main's state lives (tests and fuzzing check it).
-[[noreturn]] void duct_main(void (*observe)(const duct_state&) = nullptr);
+[[noreturn]] void duct_main(void (*observe)(const duct_state&) = nullptr, const duct_settings& settings = {});

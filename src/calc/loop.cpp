@@ -1,7 +1,10 @@
 #include "calc/calc.hpp"
+#include "calc/materials.hpp"
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
+
+#include <string>
 
 namespace {
 bool is_exit_key(int key) {
@@ -12,54 +15,74 @@ bool is_cursor_key(int key) {
     return key == key_down || key == key_up || key == key_home || key == key_end || key == key_pgup || key == key_pgdn;
 }
 
+// Alt-R opens the menu; each material's own key chooses it directly.
 bool is_material_key(int key) {
-    return key == key_alt_p || key == key_alt_s || key == key_alt_d || key == key_alt_f || key == key_alt_r ||
-           key == key_alt_l;
+    if (key == key_alt_r) return true;
+    for (const duct_material_key& m : duct_material_keys)
+        if (m.key == key) return true;
+    return false;
 }
 
 // The highlight moves over cells 1 to 5 and wraps; the pressure drop is
 // never current.
 void move_cursor(duct_state& st) {
-    duct_fresh(1, st.cell, st.parm[st.cell - 1]);
+    duct_fresh(plain, st.cell, st.parm[st.cell - 1], st.settings.units);
     switch (st.key) {
     case key_home: st.cell = 1; break;
     case key_end: st.cell = 5; break;
     case key_down: case key_pgdn: st.cell = st.cell < 5 ? st.cell + 1 : 1; break;
     default: st.cell = st.cell > 1 ? st.cell - 1 : 5; break;  // Up, PgUp
     }
-    duct_fresh(0, st.cell, st.parm[st.cell - 1]);
+    duct_fresh(highlighted, st.cell, st.parm[st.cell - 1], st.settings.units);
 }
 
 void show_version(duct_state& st) {
-    st.beep = 1;
+    st.clear_status = 1;
     duct_status_ready();
     textbackground(0);
     textcolor(15);
+    if (!duct_standard_air(st.settings) || !duct_default_model(st.settings)) {
+        // Real air or Colebrook-White: the text names them, and the units
+        // by the flow's, in the status line's 38 columns.
+        std::string rest = " 1.2";
+        if (st.settings.units == duct_units::si) rest += ", L/s";
+        if (st.settings.units == duct_units::si_m3h) rest += ", m3/h";
+        if (!duct_default_model(st.settings)) rest += ", Colebrook";
+        if (!duct_standard_air(st.settings)) rest += ", real air";
+        gotoxy(1 + (38 - 5 - static_cast<int>(rest.size())) / 2, 14);
+        cprintf("KARVO");
+        textcolor(13);
+        cprintf("%s", rest.c_str());
+        return;
+    }
     gotoxy(10, 14);
     cprintf("KARVO");
     textcolor(13);
     cprintf(" Version 1.2");
+    // A metric mode says so; inch-pound, the calculator's own, says nothing.
+    if (st.settings.units == duct_units::si) cprintf("  SI, L/s");
+    if (st.settings.units == duct_units::si_m3h) cprintf("  SI, m3/h");
 }
 
 [[noreturn]] void exit_sequence() {
     textbackground(0);
     gotoxy(1, 25);
     cprintf("%79s", "");
-    gotoxy(1, 16);
+    gotoxy(1, duct_exit_row);
     console_exit(0);
 }
 }  // namespace
 
 void duct_loop(duct_state& st) {
     do {
-        if (st.jumper < 2) {
+        if (st.entry_end != entry_moved) {
             st.key = getkey();
-            if (st.beep > 0) {
-                st.beep = 0;
-                duct_beep(8);
+            if (st.clear_status > 0) {
+                st.clear_status = 0;
+                duct_beep(duct_status::clear, st.settings.units);
             }
         }
-        st.jumper = 0;
+        st.entry_end = entry_typing;
 
         if (is_cursor_key(st.key))
             move_cursor(st);
@@ -74,7 +97,7 @@ void duct_loop(duct_state& st) {
         else if ((st.key >= '0' && st.key <= '9') || st.key == '.')
             duct_entry(st);
 
-        duct_fresh(0, st.cell, st.parm[st.cell - 1]);
+        duct_fresh(highlighted, st.cell, st.parm[st.cell - 1], st.settings.units);
         duct_dot(st.cell);
     } while (!is_exit_key(st.key));
     exit_sequence();

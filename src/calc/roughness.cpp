@@ -1,32 +1,21 @@
 #include "calc/calc.hpp"
+#include "calc/materials.hpp"
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
-#include "duct/duct.hpp"
+#include "karvo/rules.hpp"
 #include "menu/popup_menu.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-struct material {
-    int key;
-    double epsi;      // ft
-    const char* message;
-};
-// By menu line 1 to 5.
-constexpr material materials[5] = {
-    {key_alt_p, 0.0001, "  PVC Plastic  \xee = 0.0001"},
-    {key_alt_s, 0.0003, "Galvanized Steel \xee = 0.0003"},
-    {key_alt_l, 0.003, "   Lined Duct \xee = 0.0030"},
-    {key_alt_f, 0.01, "Flex (extended)  \xee = 0.0100"},
-    {key_alt_d, 0.00075, "   Default  \xee = 0.00075"},
-};
+// The material menu: light grey lines on blue, a light magenta title, a
+// cyan frame, its top-left corner at row 10, column 22.
+constexpr menu_style material_menu{.line_colour = 7, .box_colour = 1, .title_colour = 13, .frame_colour = 3,
+                                   .top_row = 10, .left_column = 22};
 
-// The typed roughness: what the check takes without a refusal, and what
-// the entry takes at all.
-constexpr double check_low = 0.0001, check_high = 0.015;
-constexpr double taken_low = 0.00005, taken_high = 0.05;
 constexpr int refusals_to_give_up = 4;
 // The entry text starts at column 25 of row 15, inside the entry line's
 // columns 1 to 34: it shows at most 10 characters.
@@ -35,12 +24,10 @@ static_assert(field_col + field_width - 1 <= 34, "the field stays on the entry l
 
 void recalc_for_roughness(duct_state& st) {
     double* parm = st.parm;
-    parm[1] = duct_diameter_ff(parm[0], parm[3], st.epsi);
-    parm[2] = duct_velocity(parm[0], parm[1]);
-    parm[5] = parm[4] * parm[3] / 100;
-    duct_fresh_all(parm);
-    duct_fresh(0, st.cell, parm[st.cell - 1]);
-    duct_rect_pop(parm[1], st.aspect);
+    duct_resize(parm, cell_flow, st.epsi, st.cond);  // the duct re-sized for its flow and friction rate
+    duct_fresh_all(parm, st.settings.units);
+    duct_fresh(highlighted, st.cell, parm[st.cell - 1], st.settings.units);
+    duct_rect_pop(parm[1], st.aspect, st.settings.units);
 }
 
 void show_field(const duct_state& st) {
@@ -52,50 +39,49 @@ void show_field(const duct_state& st) {
     cprintf("%s", st.string);
 }
 
-void roughness_line(double epsi) {
-    gotoxy(5, 14);
-    cprintf("Duct roughness, \xee = %7.5f", epsi);
-}
 }  // namespace
 
 void duct_material(duct_state& st) {
     if (st.key == key_alt_r) {
-        st.dummy = popup_menu(st.roughs, 7, 1, 13, 3, 10, 22);
-        if (st.dummy >= 1 && st.dummy <= 5)
-            st.key = materials[st.dummy - 1].key;
-        else
-            st.dummy = 0;
+        int line = popup_menu(st.roughs, material_menu);
+        st.material_chosen = line >= 1 && line <= duct_material_count;
+        if (st.material_chosen) st.key = duct_material_keys[line - 1].key;
     } else {
-        st.dummy = 1;
+        st.material_chosen = true;
     }
-    st.beep = 1;
+    st.clear_status = 1;
     duct_status_ready();
     textbackground(0);
     textcolor(2);
     gotoxy(5, 14);
-    if (st.dummy == 0) {
+    if (!st.material_chosen) {
         cprintf("  Roughness not modified");
         return;
     }
-    for (const material& m : materials)
+    for (const duct_material_key& m : duct_material_keys)
         if (m.key == st.key) {
-            st.epsi = m.epsi;
-            cprintf("%s", m.message);
+            st.epsi = duct_materials[m.material].epsi;
+            cprintf("%s", st.settings.units == duct_units::ip ? m.message : m.message_mm);
         }
     recalc_for_roughness(st);
 }
 
 void duct_typed_roughness(duct_state& st) {
+    // The entry is in the mode's unit (ft or mm) and checked there; epsi
+    // follows it in feet.
+    const duct_roughness_range& lim = duct_roughness_range_for(st.settings.units);
+    double typed = 0;
     st.oldnum = st.epsi;
     st.epsi = 0;
     st.stringl = 0;
-    st.beep = 0;
+    int refusals = 0;
+    st.clear_status = 0;
     st.string[0] = '\0';
 
     duct_status_ready();
     textbackground(0);
     textcolor(6);
-    roughness_line(st.oldnum);
+    duct_roughness_line(st.oldnum, st.settings.units);
     gotoxy(5, 15);
     cprintf(" New roughness, \xee = ");
 
@@ -110,18 +96,22 @@ void duct_typed_roughness(duct_state& st) {
             }
             show_field(st);
         } else if (st.key == key_esc) {
+            typed = duct_roughness_from_ft(st.oldnum, st.settings.units);
             st.epsi = st.oldnum;
             st.key = 0;
         } else if (st.key == key_f1 || st.key == key_alt_h) {
-            duct_beep(8);
-            duct_beep(10);
+            duct_beep(duct_status::clear, st.settings.units);
+            duct_beep(duct_status::roughness_prompt, st.settings.units);
             show_field(st);
         } else if (st.key == key_enter) {
-            st.epsi = std::strtod(st.string, &st.stringe);
-            if (st.epsi < check_low || st.epsi > check_high) {
-                duct_beep(8);
-                duct_beep(0);
-                st.beep = st.beep + 1;
+            typed = std::strtod(st.string, nullptr);
+            st.epsi = duct_roughness_to_ft(typed, st.settings.units);
+            if (typed < lim.lowest || typed > lim.highest) {
+                duct_beep(duct_status::clear, st.settings.units);
+                duct_beep(duct_status::roughness_range, st.settings.units);
+                ++refusals;
+                // The refusal left on the status line is cleared at the next key.
+                st.clear_status = refusals;
                 st.string[0] = '\0';
                 show_field(st);
             }
@@ -129,20 +119,40 @@ void duct_typed_roughness(duct_state& st) {
             if (len > 0) st.string[len - 1] = '\0';
             show_field(st);
         }
-        if (st.beep >= refusals_to_give_up) st.epsi = st.oldnum;
+        if (refusals >= refusals_to_give_up) {
+            typed = duct_roughness_from_ft(st.oldnum, st.settings.units);
+            st.epsi = st.oldnum;
+        }
         st.stringl = static_cast<int>(std::strlen(st.string));
-    } while (st.epsi < taken_low || st.epsi > taken_high);
+    } while (typed < lim.accepted_lowest || typed > lim.accepted_highest);
 
-    duct_beep(8);
+    duct_beep(duct_status::clear, st.settings.units);
     textbackground(0);
     textcolor(2);
     gotoxy(1, 15);
     cprintf("%34s", "");
     if (st.key == key_enter) {
-        roughness_line(st.epsi);
+        duct_roughness_line(st.epsi, st.settings.units);
         recalc_for_roughness(st);
     } else {
         gotoxy(5, 14);
         cprintf("  Roughness not modified ");
     }
+}
+
+void duct_material_menu_rows(char (&rows)[duct_material_count + 2][50], duct_units units) {
+    const bool metric = units != duct_units::ip;
+    std::snprintf(rows[0], sizeof rows[0], "%s", metric ? "Duct Roughness (mm)" : "Duct Roughness (feet)");
+    for (int k = 0; k < duct_material_count; ++k)
+        std::snprintf(rows[k + 1], sizeof rows[k + 1], metric ? "%-18s%7.4f" : "%-18s%7.5f", duct_materials[k].name,
+                      duct_roughness_from_ft(duct_materials[k].epsi, units));
+    rows[duct_material_count + 1][0] = '\0';
+}
+
+void duct_roughness_line(double epsi, duct_units units) {
+    gotoxy(5, 14);
+    if (units == duct_units::ip)
+        cprintf("Duct roughness, \xee = %7.5f", epsi);
+    else
+        cprintf("Duct roughness, \xee = %7.4f mm", duct_roughness_from_ft(epsi, units));
 }

@@ -1,8 +1,10 @@
 #include "calc/calc.hpp"
+#include "calc/materials.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
-#include "duct/duct.hpp"
+#include "karvo/rules.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -10,27 +12,46 @@ namespace {
 constexpr char key_guide[] = "F1 Help   Alt-R Material   Alt-E Roughness   Alt-V Version  Esc Quit";
 static_assert(sizeof key_guide - 1 == 68, "the key guide fills columns 10 to 77");
 
-const char* const rough_rows[7] = {
-    "Duct Roughness (feet)",     "PVC Plastic       0.00010", "Galvanized Steel  0.00030",
-    "Lined             0.00300", "Flex (extended)   0.01000", "Default           0.00075", "",
-};
+// Row 13, under the table and left of the panel: the air and the friction
+// model when they are not the calculator's own (standard air, the
+// Altshul-Tsal factor), in cyan on black; nothing at all when they are.
+void show_conditions(const duct_settings& s) {
+    if (duct_standard_air(s) && duct_default_model(s)) return;
+    constexpr int row = 13, widest = 49;  // columns 1 to 49
+    const bool metric = s.units != duct_units::ip;
+    char text[128];
+    if (duct_standard_air(s)) {
+        std::snprintf(text, sizeof text, "Colebrook-White friction factor");
+    } else {
+        std::snprintf(text, sizeof text, "Air %.4g\xf8%c at %.5g %s, %.4g %s%s", duct_temp_from_f(s.air_temp_f, s.units),
+                      metric ? 'C' : 'F', duct_altitude_from_ft(s.altitude_ft, s.units), metric ? "m" : "ft",
+                      duct_settings_density(s), metric ? "kg/m3" : "lb/ft3", duct_default_model(s) ? "" : ", Colebrook");
+    }
+    text[widest] = '\0';
+    textbackground(0);
+    textcolor(3);
+    gotoxy(1, row);
+    cprintf("%s", text);
+}
 }  // namespace
 
-void duct_init(duct_state& st) {
-    std::memset(&st, 0, sizeof st);
-    st.epsi = 0.00075;
-    st.aspect = 5.1;
-    st.flow_o = 1000.0;
-    st.fric_o = 0.1;
-    st.leng_o = 100.0;
+void duct_init(duct_state& st, const duct_settings& settings) {
+    st = duct_state{};
+    const duct_startup_duct start = duct_startup_for(settings.units);
+    st.settings = settings;
+    st.cond = duct_settings_conditions(settings);
+    st.epsi = start.epsi;
+    st.aspect = start.aspect;
+    st.flow_o = start.flow;
+    st.fric_o = start.friction;
+    st.leng_o = start.length;
     st.newnum = 0.0;
-    st.stringe = st.string;
     st.cell = 1;
     st.key = 0;
-    st.jumper = 0;
+    st.entry_end = entry_typing;
     st.stringl = 0;
-    st.beep = 1;
-    st.dummy = 0;
+    st.clear_status = 1;
+    st.material_chosen = false;
 }
 
 void duct_startup_screen(duct_state& st) {
@@ -43,25 +64,22 @@ void duct_startup_screen(duct_state& st) {
     textcolor(11);
     cprintf("%s", key_guide);
 
-    for (int i = 0; i < 7; ++i) std::strcpy(st.roughs[i], rough_rows[i]);
+    duct_material_menu_rows(st.roughs, st.settings.units);
 
     textbackground(0);
     textcolor(2);
-    gotoxy(5, 14);
-    cprintf("Duct roughness, \xee = %7.5f", st.epsi);
+    duct_roughness_line(st.epsi, st.settings.units);
 
     duct_start();
 
     st.parm[4] = st.leng_o;
     st.parm[3] = st.fric_o;
     st.parm[0] = st.flow_o;
-    st.parm[1] = duct_diameter_ff(st.parm[0], st.parm[3], st.epsi);
-    st.parm[2] = duct_velocity(st.parm[0], st.parm[1]);
-    st.parm[5] = st.parm[4] * st.parm[3] / 100;
+    duct_resize(st.parm, cell_flow, st.epsi, st.cond);
 
-    duct_fresh_all(st.parm);
-    duct_fresh(0, 1, st.parm[0]);
-    duct_rect_pop(st.parm[1], st.aspect);
+    duct_fresh_all(st.parm, st.settings.units);
+    duct_fresh(highlighted, 1, st.parm[0], st.settings.units);
+    duct_rect_pop(st.parm[1], st.aspect, st.settings.units);
 
     // Heading of the rectangle panel, its rows built in the entry buffer.
     textbackground(1);
@@ -87,14 +105,16 @@ void duct_startup_screen(duct_state& st) {
     gotoxy(54, 4);
     cprintf("Rectangular");
 
+    show_conditions(st.settings);
+    textbackground(1);
     st.cell = 1;
-    duct_fresh(0, 1, st.parm[0]);
+    duct_fresh(highlighted, 1, st.parm[0], st.settings.units);
     duct_dot(1);
 }
 
-void duct_main(void (*observe)(const duct_state&)) {
+void duct_main(void (*observe)(const duct_state&), const duct_settings& settings) {
     duct_state st;
-    duct_init(st);
+    duct_init(st, settings);
     if (observe) observe(st);
     duct_startup_screen(st);
     duct_loop(st);

@@ -2,17 +2,12 @@
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
+#include "karvo/rules.hpp"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-struct cell_range {
-    double lowest, highest;
-};
-// Inclusive limits of a typed value, by cell.
-constexpr cell_range ranges[5] = {{50, 200000}, {4, 120}, {300, 10000}, {0.01, 10}, {0, 50000}};
-
 struct prompt {
     int column;
     const char* text;
@@ -22,6 +17,10 @@ constexpr prompt prompts[5] = {
     {5, "Enter velocity in feet/minute"}, {5, "Enter friction rate in inches/100'"},
     {5, "Enter length of duct in feet"},
 };
+// In a metric mode (the flow's in m3/h in that mode), at the same columns.
+constexpr const char* metric_prompts[5] = {"Enter flow rate in L/s", "Enter diameter in mm", "Enter velocity in m/s",
+                                           "Enter friction rate in Pa/m", "Enter length of duct in m"};
+constexpr const char* m3h_flow_prompt = "Enter flow rate in m3/h";
 
 void write_field(const duct_state& st) {
     gotoxy(22, st.cell + 5);
@@ -32,22 +31,25 @@ void write_field(const duct_state& st) {
 }  // namespace
 
 void duct_prompt(duct_state& st) {
-    st.beep = 1;
+    st.clear_status = 1;
     duct_status_ready();
     textbackground(0);
     textcolor(2);
     const prompt& p = prompts[st.cell - 1];
     gotoxy(p.column, 14);
-    cprintf("%s", p.text);
+    if (st.settings.units == duct_units::ip)
+        cprintf("%s", p.text);
+    else
+        cprintf("%s", st.settings.units == duct_units::si_m3h && st.cell == 1 ? m3h_flow_prompt : metric_prompts[st.cell - 1]);
     textbackground(1);
     textcolor(11);
 }
 
 void duct_entry(duct_state& st) {
     st.oldnum = st.parm[st.cell - 1];
-    st.jumper = 0;
+    st.entry_end = entry_typing;
     st.stringl = 1;
-    st.beep = 0;
+    st.clear_status = 0;
     std::memset(st.string, 0, 10);
     st.string[0] = static_cast<char>(st.key);
     // The background is the blue that every pass of the loop leaves.
@@ -61,36 +63,38 @@ void duct_entry(duct_state& st) {
             gotoxy(23, st.cell + 5);
             cprintf("%s", st.string);
         } else if (st.key == key_down || st.key == key_up) {
-            st.jumper = 2;
-            st.newnum = std::strtod(st.string, &st.stringe);
+            st.entry_end = entry_moved;
+            st.newnum = std::strtod(st.string, nullptr);
         } else if (st.key == key_enter) {
-            st.jumper = 1;
-            st.newnum = std::strtod(st.string, &st.stringe);
+            st.entry_end = entry_done;
+            st.newnum = std::strtod(st.string, nullptr);
         } else if (st.key == key_esc) {
-            st.jumper = 1;
-            st.newnum = st.oldnum;
+            st.entry_end = entry_done;
+            st.newnum = duct_shown_value(st.cell, st.oldnum, st.settings.units);
             st.key = key_enter;
-            st.beep = 3;
+            st.clear_status = 3;
         } else if (st.key == key_left || st.key == key_backspace) {
             std::size_t n = std::strlen(st.string);
             if (n > 0) st.string[n - 1] = '\0';
             write_field(st);
         }
         st.stringl = static_cast<int>(std::strlen(st.string));
-    } while (st.jumper == 0 && st.stringl < 8);
+    } while (st.entry_end == entry_typing && st.stringl < 8);
 
     if (st.stringl >= 8) {
         // At most seven characters, the point counted, make up a value.
-        duct_beep(6);
-        st.beep = 1;
+        duct_beep(duct_status::too_many_figures, st.settings.units);
+        st.clear_status = 1;
     } else {
-        const cell_range& r = ranges[st.cell - 1];
+        // The number typed is in the mode's units, and so is its range; the
+        // value kept is inch-pound (after Esc, exactly the old one).
+        const duct_entry_range& r = duct_cell_range(st.cell, st.settings.units);
         if (st.newnum >= r.lowest && st.newnum <= r.highest) {
-            st.parm[st.cell - 1] = st.newnum;
+            st.parm[st.cell - 1] = st.clear_status == 3 ? st.oldnum : duct_to_ip(st.cell, st.newnum, st.settings.units);
         } else {
-            duct_beep(st.cell);
+            duct_beep(duct_range_status(st.cell), st.settings.units);
             st.parm[st.cell - 1] = st.oldnum;
-            st.beep = 1;
+            st.clear_status = 1;
         }
     }
     duct_recalc(st);

@@ -5,10 +5,22 @@
 namespace {
 constexpr int head_off = 0x1A, tail_off = 0x1C, first_slot = 0x1E, past_slot = 0x3E;
 
-// The BIOS data area from 0040:0000 to the end of the type-ahead buffer.
-alignas(2) std::uint8_t data_area[past_slot] = {};
+// The BIOS data area from 0040:0000 to the end of the type-ahead buffer,
+// as bytes; its words are put together and taken apart byte by byte, low
+// byte first as on the PC, whatever the machine's own byte order.
+std::uint8_t data_area[past_slot] = {};
 
-std::uint16_t* word_at(int offset) { return reinterpret_cast<std::uint16_t*>(data_area + offset); }
+std::uint16_t word_at(int offset) {
+    return static_cast<std::uint16_t>(data_area[offset] | data_area[offset + 1] << 8);
+}
+void set_word(int offset, std::uint16_t w) {
+    data_area[offset] = static_cast<std::uint8_t>(w & 0xFF);
+    data_area[offset + 1] = static_cast<std::uint8_t>(w >> 8);
+}
+
+// The head and tail words: where the next keystroke is taken off and put on.
+std::uint16_t head() { return word_at(head_off); }
+std::uint16_t tail() { return word_at(tail_off); }
 
 std::uint16_t next_slot(std::uint16_t off) {
     off = static_cast<std::uint16_t>(off + 2);
@@ -20,38 +32,34 @@ struct init_area {
 } init_area_once;
 }  // namespace
 
-std::uint16_t* nextoff = word_at(head_off);
-std::uint16_t* nexton = word_at(tail_off);
-
 void bios_keyboard_reset() {
     std::memset(data_area, 0, sizeof data_area);
-    *word_at(head_off) = first_slot;
-    *word_at(tail_off) = first_slot;
+    set_word(head_off, first_slot);
+    set_word(tail_off, first_slot);
 }
 
 bool bios_keyboard_full() {
-    std::uint16_t head = *nextoff, tail = *nexton;
-    return static_cast<std::uint16_t>(tail + 2) == head || (tail == past_slot - 2 && head == first_slot);
+    return static_cast<std::uint16_t>(tail() + 2) == head() || (tail() == past_slot - 2 && head() == first_slot);
 }
 
 bool bios_keyboard_put(std::uint16_t word) {
     if (bios_keyboard_full()) return false;
-    *word_at(*nexton) = word;
-    *nexton = next_slot(*nexton);
+    set_word(tail(), word);
+    set_word(tail_off, next_slot(tail()));
     return true;
 }
 
-bool bios_keyboard_waiting() { return *nextoff != *nexton; }
+bool bios_keyboard_waiting() { return head() != tail(); }
 
-std::uint16_t bios_keyboard_peek() { return *word_at(*nextoff); }
+std::uint16_t bios_keyboard_peek() { return word_at(head()); }
 
 std::uint16_t bios_keyboard_take() {
-    std::uint16_t w = *word_at(*nextoff);
-    *nextoff = next_slot(*nextoff);
+    std::uint16_t w = word_at(head());
+    set_word(head_off, next_slot(head()));
     return w;
 }
 
-std::uint16_t bios_data_word(int offset) { return *word_at(offset); }
+std::uint16_t bios_data_word(int offset) { return word_at(offset); }
 
 // The one thread that fills the buffer (the terminal reader) runs only
 // between the calculator's own calls, so the tail cannot move under us.
@@ -60,4 +68,4 @@ void stuffkey(int k) {
     bios_keyboard_put(word);
 }
 
-void clear_biosbuff() { *nextoff = *nexton; }
+void clear_biosbuff() { set_word(head_off, tail()); }

@@ -1,15 +1,11 @@
 // The keyboard type-ahead buffer of the BIOS data area, emulated: the head
 // word at offset 001Ah, the tail word at 001Ch and 16 keystroke slots from
-// 001Eh to 003Dh. It holds at most 15 keystrokes; a pointer that passes
-// the last slot wraps to 001Eh.
+// 001Eh to 003Dh, each word little-endian (character code in the low byte,
+// scan code in the high byte). It holds at most 15 keystrokes; a pointer
+// that passes the last slot wraps to 001Eh.
 #pragma once
 
 #include <cstdint>
-
-// Offset 001Ah, the next keystroke to be taken off, and offset 001Ch, where
-// the next keystroke is put on; both point into the emulated data area.
-extern std::uint16_t* nextoff;
-extern std::uint16_t* nexton;
 
 // Puts the key code k into the buffer so that a later keyboard read returns
 // it: a code with bit 7 set becomes an extended keystroke (scan code k & 0x7F,
@@ -28,7 +24,8 @@ bool bios_keyboard_full();
 bool bios_keyboard_waiting();
 std::uint16_t bios_keyboard_peek();
 std::uint16_t bios_keyboard_take();
-// The buffer empty, as at power-on.
+// The buffer empty, as at power-on (console_attach does this too).
 void bios_keyboard_reset();
-// A word of the emulated data area by its offset (001Ah to 003Dh).
+// A word of the emulated data area by its offset (001Ah to 003Dh), as a
+// program reading the data area would see it.
 std::uint16_t bios_data_word(int offset);

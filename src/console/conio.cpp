@@ -25,6 +25,7 @@ void put_text(const char* p, int n) {
 void console_attach(console_backend* b) {
     g_backend = b;
     g_screen = pc_screen{};
+    bios_keyboard_reset();
 }
 
 pc_screen& console_screen() { return g_screen; }
@@ -46,7 +47,8 @@ int wherey() { return g_screen.row; }
 
 // The conversions are handed to the C library one at a time, with the #
 // flag taken out: on %d and %s it is not defined, and on %f with a
-// precision it changes nothing.
+// precision it changes nothing. One conversion gives at most 511
+// characters (a screen row is 80); literal text is copied whole.
 int cprintf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -106,10 +108,11 @@ int cprintf(const char* fmt, ...) {
             out[0] = '%';
             n = 1;
             break;
-        default:  // not a conversion: shown as it stands
+        default:  // not a conversion: shown as it stands, however long
             n = static_cast<int>(p - start);
-            std::memcpy(out, start, static_cast<std::size_t>(n));
-            break;
+            put_text(start, n);
+            written += n;
+            continue;
         }
         if (n < 0) n = 0;
         if (n > static_cast<int>(sizeof out) - 1) n = sizeof out - 1;
@@ -173,12 +176,15 @@ int bioskey(int cmd) {
 }
 
 int int86(int intno, union REGS* in, union REGS* out) {
-    if (intno == 0x16 && in->h.ah == 0) {
+    std::uint16_t ax;
+    std::memcpy(&ax, &in->x.ax, sizeof ax);
+    const int function = ax >> 8;  // AH
+    if (intno == 0x16 && function == 0) {
         out->x.ax = static_cast<std::uint16_t>(bioskey(0));
         return out->x.ax;
     }
-    out->x.ax = in->x.ax;
-    return out->x.ax;
+    if (out != in) std::memcpy(out, in, sizeof *out);
+    return ax;
 }
 
 void dos_idle() { g_backend->wait_input(g_screen); }

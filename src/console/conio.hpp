@@ -6,7 +6,9 @@
 #include "console/backend.hpp"
 #include "console/screen.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 // Foreground 0..15 for later output.
 void textcolor(int c);
@@ -42,14 +44,20 @@ void delay(int ms);
 // stays waiting), else 0.
 int bioskey(int cmd);
 
-// Registers of the BIOS software interrupts, as int86 takes them.
+// Registers of the BIOS software interrupts, as int86 takes them. The byte
+// registers lie over the word registers as on the PC, AL the low byte of
+// AX, whatever the byte order of the machine.
+struct byte_registers_little_endian { std::uint8_t al, ah, bl, bh, cl, ch, dl, dh; };
+struct byte_registers_big_endian { std::uint8_t ah, al, bh, bl, ch, cl, dh, dl; };
 union REGS {
     struct { std::uint16_t ax, bx, cx, dx; } x;
-    struct { std::uint8_t al, ah, bl, bh, cl, ch, dl, dh; } h;
+    std::conditional_t<std::endian::native == std::endian::little, byte_registers_little_endian,
+                       byte_registers_big_endian> h;
 };
 // Software interrupt. Only the keyboard service 0x16 function 0 (AH = 0,
 // read keystroke: waits, returns the word in AX) is provided; anything else
-// returns AX unchanged.
+// copies the registers in to out unchanged and returns AX. The registers
+// are read as bytes, whichever member the caller filled in.
 int int86(int intno, union REGS* in, union REGS* out);
 // The DOS idle call made while waiting for a key: lets the machine wait
 // for input without spinning.
@@ -59,6 +67,7 @@ void dos_idle();
 [[noreturn]] void console_exit(int status);
 
 // Platform set-up: the backend that shows the screen and gives the keys.
-// The screen starts blank, light grey on black, cursor at (1, 1).
+// The screen starts blank, light grey on black, cursor at (1, 1), and the
+// type-ahead buffer empty.
 void console_attach(console_backend* b);
 pc_screen& console_screen();

@@ -1,7 +1,9 @@
 #include "console/conio.hpp"
 #include "display/display.hpp"
+#include "karvo/rules.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -11,12 +13,44 @@ const char* const labels[6] = {"Flow rate", "Diameter", "Velocity", "Friction ra
 // integer would hold it.
 long whole(double v) { return static_cast<long>(static_cast<std::int32_t>(v)); }
 
-void write_value(int cell, double v) {
-    switch (cell) {
-    case 2: cprintf("%#8.1f ", v); break;
-    case 4: case 6: cprintf("%#8.4f ", v); break;
-    default: cprintf("%#8ld ", whole(v)); break;
+// Right of the table's frame (column 31) nothing but a value too wide for
+// its field ever writes on a value's row, up to the rectangle panel.
+constexpr int first_col_outside = 32, last_col_outside = 49;
+// The screen there as the start-up leaves it: blank, light grey on black.
+constexpr std::uint8_t outside_blank_attr = 0x07;
+
+// A value wider than its field is written whole; when a shorter one
+// follows, the digits the wider one left right of the frame are blanked.
+// The cursor and the current colours stay as the value left them.
+void blank_old_overflow(int row) {
+    int from = wherex() > first_col_outside ? wherex() : first_col_outside;
+    if (wherey() != row) return;  // the value ran to the end of the row
+    std::uint8_t cells[2 * (last_col_outside - first_col_outside + 1)];
+    int n = last_col_outside - from + 1;
+    if (n <= 0) return;
+    gettext(from, row, last_col_outside, row, cells);
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        any = any || cells[2 * i] != ' ' || cells[2 * i + 1] != outside_blank_attr;
+        cells[2 * i] = ' ';
+        cells[2 * i + 1] = outside_blank_attr;
     }
+    if (any) puttext(from, row, last_col_outside, row, cells);
+}
+
+// Eight columns and a blank, with the decimals the calculator's rules give
+// the cell in the mode.
+void write_value(int cell, double v_ip, duct_units units) {
+    const double v = duct_shown_value(cell, v_ip, units);
+    const int decimals = duct_shown_decimals(cell, units);
+    if (decimals == 0) {
+        cprintf("%#8ld ", whole(v));
+    } else {
+        char format[16];
+        std::snprintf(format, sizeof format, "%%#8.%df ", decimals);
+        cprintf(format, v);
+    }
+    blank_old_overflow(cell + 5);
 }
 }  // namespace
 
@@ -50,20 +84,20 @@ void duct_start() {
     }
 }
 
-void duct_fresh_all(const double* par) {
+void duct_fresh_all(const double* par, duct_units units) {
     textbackground(1);
     textcolor(14);
     for (int cell = 1; cell <= 6; ++cell) {
         gotoxy(22, cell + 5);
-        write_value(cell, par[cell - 1]);
+        write_value(cell, par[cell - 1], units);
     }
 }
 
-void duct_fresh(int flipper, int cell, double variable) {
-    textcolor(flipper < 1 ? 11 : 14);
+void duct_fresh(duct_look look, int cell, double variable, duct_units units) {
+    textcolor(look == highlighted ? 11 : 14);
     gotoxy(22, cell + 5);
     textbackground(1);
-    write_value(cell, variable);
+    write_value(cell, variable, units);
 }
 
 void duct_dot(int cell) {

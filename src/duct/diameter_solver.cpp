@@ -1,13 +1,14 @@
 // Diameter of the round duct that carries a flow at a friction rate.
-#include "duct/duct.hpp"
+#include "karvo/air.hpp"
+#include "karvo/duct.hpp"
 
 #include <cmath>
 
 namespace {
 
 // Friction rate of the duct of diameter d carrying flow q.
-double friction_at(double q, double d, double e) {
-    return duct_friction(d, duct_velocity(q, d), e);
+double friction_at(double q, double d, double e, const duct_conditions& c) {
+    return duct_friction_in(d, duct_velocity(q, d), e, c);
 }
 
 bool within(double f, double ff, double tol) { return std::fabs(ff - f) <= tol * ff; }
@@ -17,16 +18,16 @@ bool within(double f, double ff, double tol) { return std::fabs(ff - f) <= tol *
 // the friction factor's correction switches in; a sign change of
 // f(d) - ff is therefore either a root or that jump, and at the jump both
 // sides lie within its 0.6 % height of ff.
-double bisect_diameter(double q, double ff, double e, double guess) {
+double bisect_diameter(double q, double ff, double e, const duct_conditions& c, double guess) {
     if (!(guess > 0.0) || !std::isfinite(guess)) guess = 12.0;
     double lo = guess, hi = guess;
     // lo: too small (friction above ff); hi: too large (friction below ff).
-    for (int i = 0; i < 200 && !(friction_at(q, lo, e) > ff); ++i) lo *= 0.5;
-    for (int i = 0; i < 200 && !(friction_at(q, hi, e) < ff); ++i) hi *= 2.0;
-    double best = lo, best_err = std::fabs(friction_at(q, lo, e) - ff);
+    for (int i = 0; i < 200 && !(friction_at(q, lo, e, c) > ff); ++i) lo *= 0.5;
+    for (int i = 0; i < 200 && !(friction_at(q, hi, e, c) < ff); ++i) hi *= 2.0;
+    double best = lo, best_err = std::fabs(friction_at(q, lo, e, c) - ff);
     for (int i = 0; i < 200; ++i) {
         double mid = std::sqrt(lo * hi);
-        double f = friction_at(q, mid, e);
+        double f = friction_at(q, mid, e, c);
         double err = std::fabs(f - ff);
         if (err < best_err) { best = mid; best_err = err; }
         if (within(f, ff, 0.005) || hi / lo < 1.0 + 1e-12) break;
@@ -37,7 +38,9 @@ double bisect_diameter(double q, double ff, double e, double guess) {
 
 }  // namespace
 
-double duct_diameter_ff(double q, double ff, double e) {
+double duct_diameter_ff(double q, double ff, double e) { return duct_diameter_ff_in(q, ff, e, duct_standard_conditions); }
+
+double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions& c) {
     int counter = 0;
     double v;
     // Empirical first guess of the velocity, by friction rate.
@@ -48,17 +51,17 @@ double duct_diameter_ff(double q, double ff, double e) {
     else
         v = std::pow(q, 0.25) * ((ff - 1.0) * 115.0 + 410.0) + ((ff - 1.0) * 15.0 + 170.0);
 
-    double d1 = std::sqrt(4.0 * q / (3.14159265 * v)) * 12.0;
-    double f1 = duct_friction(d1, v, e);
+    double d1 = std::sqrt(4.0 * q / (duct_pi * v)) * 12.0;
+    double f1 = duct_friction_in(d1, v, e, c);
     double k = q < 2000.0 ? 2.0 : 1.2;
-    double d2 = std::sqrt(4.0 * q / (3.14159265 * v * k)) * 12.0;
+    double d2 = std::sqrt(4.0 * q / (duct_pi * v * k)) * 12.0;
     const double first_guess = d1;
 
     double f2;
     bool sound = true;
     do {
         v = duct_velocity(q, d2);
-        f2 = duct_friction(d2, v, e);
+        f2 = duct_friction_in(d2, v, e, c);
         double m = (f2 - f1) / (d2 - d1);
         d1 = d2;
         d2 = (ff - f2) / m + d2;
@@ -72,7 +75,7 @@ double duct_diameter_ff(double q, double ff, double e) {
     if (sound && counter >= 20 && std::fabs(ff - f2) > 0.005 * ff) sound = false;
     // The returned diameter is one step beyond the last one tested; make
     // sure that step itself still carries the requested friction rate.
-    if (sound && !within(friction_at(q, d2, e), ff, 0.01)) sound = false;
+    if (sound && !within(friction_at(q, d2, e, c), ff, 0.01)) sound = false;
     if (sound) return d2;
-    return bisect_diameter(q, ff, e, first_guess);
+    return bisect_diameter(q, ff, e, c, first_guess);
 }

@@ -1,11 +1,12 @@
 // Closed-form relations of round ducts carrying standard air.
-#include "duct/duct.hpp"
+#include "karvo/air.hpp"
+#include "karvo/duct.hpp"
 
 #include <cmath>
 
 namespace {
 // Cross-section in square feet of a duct of diameter d inches.
-double area_ft2(double d) { return 3.14159265 * d * d / 576.0; }
+double area_ft2(double d) { return duct_pi * d * d / 576.0; }
 }  // namespace
 
 double duct_velocity(double q, double d) { return q / area_ft2(d); }
@@ -14,11 +15,6 @@ double duct_flow(double v, double d) { return area_ft2(d) * v; }
 
 double duct_reynolds(double diam, double velo) { return 8.56 * diam * velo; }
 
-double duct_friction(double d, double v, double e) {
-    double re = duct_reynolds(d, v);
-    double f = std::pow(12.0 * e / d + 68.0 / re, 0.25) * 0.11;
-    // Tsal's correction of the Altshul factor for smooth ducts. It is not
-    // continuous at the switch: just below 0.018 gives about 0.0181.
-    if (f < 0.018) f = 0.85 * f + 0.0028;
-    return std::pow(v / 4005.0, 2.0) * (f * 1200.0) / d;
-}
+// Standard air with the Altshul-Tsal factor: the conditions' ratios are
+// exactly 1, and multiplying or dividing by 1 leaves every bit as it was.
+double duct_friction(double d, double v, double e) { return duct_friction_in(d, v, e, duct_standard_conditions); }

@@ -2,13 +2,14 @@
 
 #include "console/conio.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 int read_scan_code() {
-    REGS regs;
-    regs.h.ah = 0;
+    REGS regs{};
+    regs.h.ah = 0;  // read keystroke
     int86(0x16, &regs, &regs);
     return regs.x.ax;
 }
@@ -18,15 +19,26 @@ using heap_copy = std::unique_ptr<unsigned char, void (*)(void*)>;
 
 // What the menu knows of itself while it runs.
 struct menu_box {
-    const char (*s)[50];
-    int f, b, h, d;
-    int r, c;  // top row, left column
-    int n, w;  // lines, width
+    const char (*s)[popup_menu_row_size];
+    int f, b, h, d;  // line, box, title and frame colours
+    int r, c;        // top row, left column
+    int n, w;        // lines, width
 };
 
-int centred(const menu_box& m, const char* text) {
-    return m.c + (m.w - static_cast<int>(std::strlen(text))) / 2;
+// A row's length: up to its first NUL, and never past its 49th character.
+int row_length(const char* row) {
+    const void* nul = std::memchr(row, '\0', popup_menu_row_size - 1);
+    return nul ? static_cast<int>(static_cast<const char*>(nul) - row) : popup_menu_row_size - 1;
 }
+
+// Writes a row's text, never more than its length.
+void put_row(const char* row) {
+    char text[popup_menu_row_size] = {};
+    std::memcpy(text, row, static_cast<std::size_t>(row_length(row)));
+    cprintf("%s", text);
+}
+
+int centred(const menu_box& m, const char* text) { return m.c + (m.w - row_length(text)) / 2; }
 
 // Blanks the inside of a row of the box in the current colours.
 void blank_row(const menu_box& m, int row) {
@@ -50,7 +62,7 @@ void draw_line(const menu_box& m, int k, bool bar) {
     textbackground(bar ? m.f : m.b);
     blank_row(m, m.r + k + 2);
     gotoxy(centred(m, m.s[k]), m.r + k + 2);
-    cprintf("%s", m.s[k]);
+    put_row(m.s[k]);
 }
 
 void draw_box(const menu_box& m) {
@@ -69,11 +81,11 @@ void draw_box(const menu_box& m) {
     for (int k = 1; k <= m.n; ++k) blank_row(m, m.r + k + 2);
     textcolor(m.h);
     gotoxy(centred(m, m.s[0]), m.r + 1);
-    cprintf("%s", m.s[0]);
+    put_row(m.s[0]);
     textcolor(m.f);
     for (int k = 1; k <= m.n; ++k) {
         gotoxy(centred(m, m.s[k]), m.r + k + 2);
-        cprintf("%s", m.s[k]);
+        put_row(m.s[k]);
     }
 }
 
@@ -93,18 +105,17 @@ void move_box(menu_box& m, int new_r, int new_c, unsigned char* save_buf, unsign
 }
 }  // namespace
 
-int popup_menu(const char (*s)[50], int f, int b, int h, int d, int r, int c) {
-    menu_box m{s, f, b, h, d, r, c, 0, 0};
+int popup_menu(const char (*s)[popup_menu_row_size], const menu_style& style) {
+    menu_box m{s, style.line_colour, style.box_colour, style.title_colour, style.frame_colour,
+               style.top_row, style.left_column, 0, 0};
     int longest = 0;
-    while (std::strlen(s[m.n + 1]) >= 3) {
-        int len = static_cast<int>(std::strlen(s[m.n + 1]));
-        if (len > longest) longest = len;
+    while (m.n < popup_menu_max_lines && row_length(s[m.n + 1]) >= 3) {
+        longest = std::max(longest, row_length(s[m.n + 1]));
         ++m.n;
     }
     if (m.n == 0) return 0;
-    int title = static_cast<int>(std::strlen(s[0]));
-    m.w = (title > longest ? title : longest) + 6;
-    if (m.r < 1) m.r = (20 - m.n) / 2;
+    m.w = std::max(row_length(s[0]), longest) + 6;
+    if (m.r < 1) m.r = std::max(1, (20 - m.n) / 2);
     if (m.c < 1) m.c = (80 - m.w) / 2;
 
     // The two screen copies are given back however the menu is left
@@ -122,19 +133,18 @@ int popup_menu(const char (*s)[50], int f, int b, int h, int d, int r, int c) {
     // starts on line 1.
     int cs = m.n / 2 > 0 ? m.n / 2 : 1;
     int ls = cs;
-    scancode scan;
-    scan.inn = 0;
+    std::uint16_t key = 0;
     draw_line(m, cs, true);
-    while (scan.chh[0] != 27 && scan.chh[0] != 13) {
+    while (key_char(key) != 27 && key_char(key) != 13) {
         if (cs != ls) {
             draw_line(m, ls, false);
             draw_line(m, cs, true);
         }
         gotoxy(m.c + m.w - 2, m.r + cs + 2);
         ls = cs;
-        scan.inn = static_cast<std::uint16_t>(read_scan_code());
-        if (scan.chh[0] != 0) continue;
-        switch (scan.chh[1]) {
+        key = static_cast<std::uint16_t>(read_scan_code());
+        if (key_char(key) != 0) continue;
+        switch (key_scan(key)) {
         case 0x50: cs = cs < m.n ? cs + 1 : 1; break;                          // Down
         case 0x48: cs = cs > 1 ? cs - 1 : m.n; break;                          // Up
         case 0x47: cs = 1; break;                                              // Home
@@ -151,5 +161,9 @@ int popup_menu(const char (*s)[50], int f, int b, int h, int d, int r, int c) {
         }
     }
     puttext(m.c, m.r, right(m), bottom(m), save_buf);
-    return scan.chh[0] == 27 ? 0 : cs;
+    return key_char(key) == 27 ? 0 : cs;
+}
+
+int popup_menu(const char (*s)[popup_menu_row_size], int f, int b, int h, int d, int r, int c) {
+    return popup_menu(s, menu_style{f, b, h, d, r, c});
 }

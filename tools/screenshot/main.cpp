@@ -1,11 +1,11 @@
 // Draws the pictures of the README from the calculator itself, on the
 // headless console: the start-up screen, and the screen after a short
-// session (a flow of 2000 CFM entered, then the material menu opened).
-//   karvo_screenshot DIR   writes DIR/startup.svg and DIR/session.svg
-#include "calc/calc.hpp"
-#include "console/biosbuff.hpp"
+// session (a flow of 2000 CFM entered, then the material menu opened), and
+// the start-up screen in metric units.
+//   karvo_screenshot DIR   writes DIR/startup.svg, DIR/session.svg and
+//                          DIR/startup-si.svg
 #include "console/conio.hpp"
-#include "console/headless.hpp"
+#include "headless_run.hpp"
 #include "svg_screen.hpp"
 
 #include <cstdio>
@@ -14,16 +14,9 @@
 
 namespace {
 // The screen when the calculator waits for the key after these.
-pc_screen screen_after(std::initializer_list<std::uint16_t> keys) {
+pc_screen screen_after(std::initializer_list<std::uint16_t> keys, duct_units units = duct_units::ip) {
     headless_backend hb;
-    console_attach(&hb);
-    bios_keyboard_reset();
-    for (std::uint16_t k : keys) hb.type(k);
-    try {
-        duct_main();
-    } catch (const headless_script_end&) {
-    } catch (const headless_exit&) {
-    }
+    run_calculator(hb, keys, nullptr, units);
     return console_screen();
 }
 
@@ -43,7 +36,8 @@ int main(int argc, char** argv) {
     std::string dir = argv[1];
     const std::uint16_t two = 0x0332, zero = 0x0B30, enter = 0x1C0D, alt_r = 0x1300;
     bool ok = write_file(dir + "/startup.svg", screen_to_svg(screen_after({}))) &&
-              write_file(dir + "/session.svg", screen_to_svg(screen_after({two, zero, zero, zero, enter, alt_r})));
+              write_file(dir + "/session.svg", screen_to_svg(screen_after({two, zero, zero, zero, enter, alt_r}))) &&
+              write_file(dir + "/startup-si.svg", screen_to_svg(screen_after({}, duct_units::si)));
     if (!ok) std::fprintf(stderr, "karvo_screenshot: cannot write into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

@@ -1,20 +1,23 @@
 #include "svg_screen.hpp"
 
-#include "console/terminal/codepage.hpp"
+#include "console/codepage.hpp"
+#include "console/palette.hpp"
 
 #include <cstdio>
 
 namespace {
 constexpr int cell_w = 9, cell_h = 18;
-constexpr const char* palette[16] = {
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
-};
+// "#rrggbb" of a PC colour.
+std::string css_colour(int colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(pc_palette[colour & 15]));
+    return text;
+}
 
 std::string rect(int x, int y, int w, int h, int colour) {
     char buf[128];
     std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", x, y, w, h,
-                  palette[colour]);
+                  css_colour(colour).c_str());
     return buf;
 }
 
@@ -72,7 +75,7 @@ std::string screen_to_svg(const pc_screen& s) {
                 ++c;
             }
             char buf[64];
-            std::snprintf(buf, sizeof buf, "\" y=\"%d\" fill=\"%s\">", (r - 1) * cell_h + 14, palette[fg]);
+            std::snprintf(buf, sizeof buf, "\" y=\"%d\" fill=\"%s\">", (r - 1) * cell_h + 14, css_colour(fg).c_str());
             out += "<text x=\"" + xs + buf + text + "</text>\n";
         }
     out += "</g>\n</svg>\n";

@@ -1,22 +1,13 @@
 #include "console/terminal/key_decoder.hpp"
 
-#include "console/terminal/codepage.hpp"
 #include "console/terminal/key_tables.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 constexpr std::uint8_t esc = 0x1B;
-constexpr std::size_t max_pending = 64;
-
-// One step of the parse: how many bytes it used (0: the sequence is not
-// complete yet) and the word it gave (-1: nothing, the bytes are dropped).
-struct step {
-    int used;
-    int word;
-};
-constexpr step need_more{0, -1};
 
 bool is_param(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
@@ -47,110 +38,215 @@ bool read_params(const std::string& p, int& n, int& m) {
     return true;
 }
 
-int word_or_drop(std::uint16_t w) { return w ? w : -1; }
-
-int csi_word(const std::string& params, std::uint8_t final_byte) {
+// The key of a CSI sequence; 0 when it is none.
+std::uint16_t csi_word(const std::string& params, std::uint8_t final_byte) {
     int n, m;
-    if (!read_params(params, n, m)) return -1;
+    if (!read_params(params, n, m)) return 0;
     int mods = m > 1 ? m - 1 : 0;
     switch (final_byte) {
-    case '~': return word_or_drop(keys::named_word(keys::by_tilde_number(n), mods));
+    case '~': return keys::named_word(keys::by_tilde_number(n), mods);
     // rxvt marks Ctrl with ^, Shift with $ and both with @.
-    case '^': return word_or_drop(keys::named_word(keys::by_tilde_number(n), mods | keys::mod_ctrl));
-    case '$': return word_or_drop(keys::named_word(keys::by_tilde_number(n), mods | keys::mod_shift));
-    case '@': return word_or_drop(keys::named_word(keys::by_tilde_number(n), mods | keys::mod_ctrl | keys::mod_shift));
+    case '^': return keys::named_word(keys::by_tilde_number(n), mods | keys::mod_ctrl);
+    case '$': return keys::named_word(keys::by_tilde_number(n), mods | keys::mod_shift);
+    case '@': return keys::named_word(keys::by_tilde_number(n), mods | keys::mod_ctrl | keys::mod_shift);
     case 'a': case 'b': case 'c': case 'd':  // rxvt Shift-arrows
-        return word_or_drop(keys::named_word(keys::by_final(static_cast<std::uint8_t>(final_byte - 'a' + 'A')), keys::mod_shift));
-    default: return word_or_drop(keys::named_word(keys::by_final(final_byte), mods));
+        return keys::named_word(keys::by_final(static_cast<std::uint8_t>(final_byte - 'a' + 'A')), keys::mod_shift);
+    default: return keys::named_word(keys::by_final(final_byte), mods);
     }
 }
 
-// ESC [ ... : CSI, and the Linux console's F1-F5 as ESC [ [ A .. E.
-step parse_csi(const std::string& p, bool timed_out) {
-    const int n = static_cast<int>(p.size());
-    if (n >= 3 && p[2] == '[') {
-        if (n < 4) return timed_out ? step{n, -1} : need_more;
-        std::uint8_t f = static_cast<std::uint8_t>(p[3]);
-        if (f >= 'A' && f <= 'E')
-            return {4, keys::named_word(static_cast<keys::named>(static_cast<int>(keys::named::f1) + (f - 'A')), 0)};
-        return {4, -1};
-    }
-    int i = 2;
-    while (i < n && is_param(static_cast<std::uint8_t>(p[i]))) ++i;
-    int params_end = i;
-    while (i < n && is_intermediate(static_cast<std::uint8_t>(p[i]))) ++i;
-    if (i == n) return timed_out ? step{n, -1} : need_more;
-    std::uint8_t f = static_cast<std::uint8_t>(p[i]);
-    if (!is_final(f)) return {i, -1};  // broken off: drop what came, parse the rest anew
-    if (i != params_end) return {i + 1, -1};
-    return {i + 1, csi_word(p.substr(2, static_cast<std::size_t>(params_end - 2)), f)};
+// The length of a UTF-8 character from its lead byte; 0 for a byte that
+// cannot lead one.
+int utf8_length(std::uint8_t lead) {
+    return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
 }
 
-// ESC O x: SS3, as terminals send arrows and F1-F4 in application mode;
-// some put a modifier digit before x.
-step parse_ss3(const std::string& p, bool timed_out) {
-    const int n = static_cast<int>(p.size());
-    int i = 2, mods = 0;
-    while (i < n && (is_param(static_cast<std::uint8_t>(p[i])))) {
-        if (p[i] >= '2' && p[i] <= '9') mods = p[i] - '1';
-        ++i;
-    }
-    if (i == n) return timed_out ? step{2, keys::alt_word('O')} : need_more;
-    std::uint8_t f = static_cast<std::uint8_t>(p[i]);
-    if (f >= 'a' && f <= 'd')  // rxvt Ctrl-arrows
-        return {i + 1, word_or_drop(keys::named_word(keys::by_final(static_cast<std::uint8_t>(f - 'a' + 'A')), keys::mod_ctrl))};
-    if (f == 'M') return {i + 1, keys::ascii_word(0x0D)};  // keypad Enter
-    if (!is_final(f)) return {i, -1};
-    return {i + 1, word_or_drop(keys::named_word(keys::by_final(f), mods))};
-}
+bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
-// UTF-8 text: the code page 437 character, if it has one.
-step parse_utf8(const std::string& p, bool timed_out) {
-    const int n = static_cast<int>(p.size());
-    std::uint8_t lead = static_cast<std::uint8_t>(p[0]);
-    int len = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (len == 0) return {1, -1};
-    char32_t cp = lead & (0x7F >> len);
-    for (int i = 1; i < len; ++i) {
-        if (i >= n) return timed_out ? step{n, -1} : need_more;
-        std::uint8_t c = static_cast<std::uint8_t>(p[i]);
-        if ((c & 0xC0) != 0x80) return {i, -1};
-        cp = cp << 6 | (c & 0x3F);
-    }
-    int b = unicode_to_cp437(cp);
-    return {len, b < 0 ? -1 : b};
-}
+// The letters after ESC that open a terminal string: DCS, SOS, OSC, PM, APC.
+bool opens_string(std::uint8_t b) { return b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_'; }
 
-step parse_one(const std::string& p, bool timed_out) {
-    std::uint8_t b0 = static_cast<std::uint8_t>(p[0]);
-    if (b0 != esc) {
-        if (b0 < 0x80) return {1, keys::ascii_word(b0)};
-        return parse_utf8(p, timed_out);
-    }
-    if (p.size() == 1) return timed_out ? step{1, keys::ascii_word(esc)} : need_more;
-    std::uint8_t b1 = static_cast<std::uint8_t>(p[1]);
-    if (b1 == '[') return parse_csi(p, timed_out);
-    if (b1 == 'O') return parse_ss3(p, timed_out);
-    if (b1 == 0x7F || b1 == 0x08) return {2, 0x0E00};  // Alt-Backspace
-    if (b1 < 0x20) return {1, keys::ascii_word(esc)};  // Esc, then that key
-    if (std::uint16_t w = keys::alt_word(b1)) return {2, w};
-    return {2, -1};  // Alt with a key the PC gives nothing for
-}
+// The 8-bit forms of the introducers, which some terminals send.
+constexpr std::uint8_t c1_dcs = 0x90, c1_sos = 0x98, c1_csi = 0x9B, c1_st = 0x9C, c1_osc = 0x9D, c1_pm = 0x9E,
+                       c1_apc = 0x9F, c1_ss3 = 0x8F;
+constexpr std::uint8_t bel = 0x07, can = 0x18, sub = 0x1A;
 
 }  // namespace
 
-void key_decoder::feed(std::uint8_t byte) {
+void key_decoder::feed(std::uint8_t b) {
     silent_ms_ = 0;
-    pending_ += static_cast<char>(byte);
-    parse(false);
-    // No terminal sends a key this long: it is noise, dropped whole.
-    if (pending_.size() > max_pending) pending_.clear();
+    switch (state_) {
+    case state::ground: ground(b); return;
+    case state::utf8:
+        if (is_continuation(b)) {
+            if (--skip_ == 0) state_ = state::ground;
+            return;
+        }
+        state_ = state::ground;  // a broken character: the byte starts anew
+        ground(b);
+        return;
+    case state::escape: after_escape(b); return;
+    case state::csi: in_csi(b); return;
+    case state::csi_linux:
+        state_ = state::ground;
+        if (b >= 'A' && b <= 'E')
+            emit(keys::named_word(static_cast<keys::named>(static_cast<int>(keys::named::f1) + (b - 'A')), 0));
+        return;
+    case state::mouse:
+        if (--skip_ == 0) state_ = state::ground;
+        return;
+    case state::ss3: in_ss3(b); return;
+    case state::string_start:
+        state_ = state::string;
+        skip_ = 0;
+        in_string(b);
+        return;
+    case state::string: in_string(b); return;
+    case state::string_escape:
+        // ESC \ is the string terminator; ESC and anything else ends the
+        // string too, and begins a key of its own.
+        if (b == '\\') {
+            state_ = state::ground;
+            return;
+        }
+        after_escape(b);
+        return;
+    }
+}
+
+void key_decoder::ground(std::uint8_t b) {
+    if (b == esc) {
+        state_ = state::escape;
+    } else if (b < 0x80) {
+        emit(keys::ascii_word(b));
+    } else if (b == c1_csi) {
+        state_ = state::csi;
+        param_count_ = 0;
+        params_lost_ = false;
+    } else if (b == c1_ss3) {
+        state_ = state::ss3;
+        ss3_mods_ = 0;
+    } else if (b == c1_dcs || b == c1_sos || b == c1_osc || b == c1_pm || b == c1_apc) {
+        state_ = state::string;
+        skip_ = 0;
+    } else if (int len = utf8_length(b)) {
+        state_ = state::utf8;
+        skip_ = len - 1;
+    }
+    // Any other byte of 0x80 and above is dropped.
+}
+
+void key_decoder::after_escape(std::uint8_t b) {
+    state_ = state::ground;
+    if (b == '[') {
+        state_ = state::csi;
+        param_count_ = 0;
+        params_lost_ = false;
+    } else if (b == 'O') {
+        state_ = state::ss3;
+        ss3_mods_ = 0;
+    } else if (opens_string(b)) {
+        state_ = state::string_start;
+        introducer_ = b;
+    } else if (b == 0x7F || b == 0x08) {
+        emit(0x0E00);  // Alt-Backspace
+    } else if (b < 0x20) {
+        emit(keys::ascii_word(esc));  // Esc, then that key
+        ground(b);
+    } else if (b >= 0x80) {
+        ground(b);  // Alt with a character outside ASCII: nothing
+    } else {
+        emit(keys::alt_word(b));  // 0, nothing, when the PC has no such Alt key
+    }
+}
+
+void key_decoder::in_csi(std::uint8_t b) {
+    if (is_param(b)) {
+        if (param_count_ < max_params && !params_lost_)
+            params_[param_count_++] = static_cast<char>(b);
+        else
+            params_lost_ = true;  // swallowed to its final byte, however long
+        return;
+    }
+    if (is_intermediate(b)) {
+        params_lost_ = true;
+        return;
+    }
+    if (is_final(b)) {
+        state_ = state::ground;
+        if (params_lost_) return;
+        if (param_count_ == 0 && b == '[') {
+            state_ = state::csi_linux;
+        } else if (param_count_ == 0 && b == 'M') {
+            state_ = state::mouse;  // X10 mouse report: button, column, row
+            skip_ = 3;
+        } else {
+            emit(csi_word(std::string(params_, static_cast<std::size_t>(param_count_)), b));
+        }
+        return;
+    }
+    // Broken off: drop what came, and read the byte anew.
+    state_ = state::ground;
+    ground(b);
+}
+
+// SS3 is how terminals send arrows and F1 to F4 in application mode; some
+// put a modifier digit before the final byte.
+void key_decoder::in_ss3(std::uint8_t b) {
+    if (is_param(b)) {
+        if (b >= '2' && b <= '9') ss3_mods_ = b - '1';
+        return;
+    }
+    state_ = state::ground;
+    if (b >= 'a' && b <= 'd')  // rxvt Ctrl-arrows
+        emit(keys::named_word(keys::by_final(static_cast<std::uint8_t>(b - 'a' + 'A')), keys::mod_ctrl));
+    else if (b == 'M')
+        emit(keys::ascii_word(0x0D));  // keypad Enter
+    else if (is_final(b))
+        emit(keys::named_word(keys::by_final(b), ss3_mods_));
+    else
+        ground(b);
+}
+
+// A terminal string ends at BEL, ST (ESC \ or the 8-bit 0x9C), CAN or SUB;
+// everything before is swallowed. A 0x9C inside a UTF-8 character of the
+// string is part of that character, not ST.
+void key_decoder::in_string(std::uint8_t b) {
+    if (skip_ > 0) {
+        if (is_continuation(b)) {
+            --skip_;
+            return;
+        }
+        skip_ = 0;
+    }
+    if (b == bel || b == can || b == sub || b == c1_st)
+        state_ = state::ground;
+    else if (b == esc)
+        state_ = state::string_escape;
+    else if (int len = utf8_length(b))
+        skip_ = len - 1;
 }
 
 void key_decoder::elapse(int ms) {
-    if (pending_.empty()) return;
+    if (state_ == state::ground) return;
     silent_ms_ += ms;
-    if (silent_ms_ >= esc_delay_ms_) parse(true);
+    if (silent_ms_ >= limit_ms()) time_out();
+}
+
+void key_decoder::time_out() {
+    state old = state_;
+    state_ = state::ground;
+    silent_ms_ = 0;
+    switch (old) {
+    case state::escape: emit(keys::ascii_word(esc)); break;  // a lone ESC is the Esc key
+    case state::ss3: if (ss3_mods_ == 0) emit(keys::alt_word('O')); break;
+    case state::string_start: emit(keys::alt_word(introducer_)); break;  // ESC P alone is Alt-P
+    default: break;  // anything incomplete is dropped
+    }
+}
+
+int key_decoder::limit_ms() const {
+    return state_ == state::string ? std::max(esc_delay_ms_, string_timeout_ms) : esc_delay_ms_;
 }
 
 std::uint16_t key_decoder::pop_word() {
@@ -160,18 +256,9 @@ std::uint16_t key_decoder::pop_word() {
 }
 
 int key_decoder::ms_to_timeout() const {
-    int left = esc_delay_ms_ - silent_ms_;
+    if (state_ == state::ground) return 0;
+    int left = limit_ms() - silent_ms_;
     return left > 0 ? left : 0;
-}
-
-void key_decoder::parse(bool timed_out) {
-    while (!pending_.empty()) {
-        step s = parse_one(pending_, timed_out);
-        if (s.used == 0) return;
-        if (s.word >= 0) words_.push_back(static_cast<std::uint16_t>(s.word));
-        pending_.erase(0, static_cast<std::size_t>(s.used));
-    }
-    silent_ms_ = 0;
 }
 
 int esc_delay_from_env(const char* value) {

@@ -59,12 +59,18 @@ constexpr final_key finals[] = {
     {'R', named::f3},  {'S', named::f4},   {'Z', named::backtab},
 };
 
-// CSI n ~ (VT220, xterm, rxvt, PuTTY and the Linux console).
-constexpr named tilde_numbers[] = {
-    named::none, named::home, named::ins,  named::del,  named::end,  named::pgup, named::pgdn, named::home,
-    named::end,  named::none, named::none, named::f1,   named::f2,   named::f3,   named::f4,   named::f5,
-    named::none, named::f6,   named::f7,   named::f8,   named::f9,   named::f10,  named::none, named::f11,
-    named::f12,
+// CSI n ~ (VT220, xterm, rxvt, PuTTY and the Linux console): 1 and 7 are
+// Home, 4 and 8 End (VT220 Find/Select, rxvt); 11 to 15 are F1 to F5 of
+// rxvt and the older xterms; the gaps at 16 and 22 are the VT220's own.
+struct tilde_key {
+    int number;
+    named key;
+};
+constexpr tilde_key tilde_numbers[] = {
+    {1, named::home},  {2, named::ins},  {3, named::del},  {4, named::end},  {5, named::pgup},
+    {6, named::pgdn},  {7, named::home}, {8, named::end},  {11, named::f1},  {12, named::f2},
+    {13, named::f3},   {14, named::f4},  {15, named::f5},  {17, named::f6},  {18, named::f7},
+    {19, named::f8},   {20, named::f9},  {21, named::f10}, {23, named::f11}, {24, named::f12},
 };
 
 }  // namespace
@@ -114,8 +120,9 @@ named by_final(std::uint8_t f) {
 }
 
 named by_tilde_number(int n) {
-    if (n < 0 || n >= static_cast<int>(sizeof tilde_numbers / sizeof tilde_numbers[0])) return named::none;
-    return tilde_numbers[n];
+    for (const tilde_key& tk : tilde_numbers)
+        if (tk.number == n) return tk.key;
+    return named::none;
 }
 
 }  // namespace keys

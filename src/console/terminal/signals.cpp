@@ -12,92 +12,165 @@
 
 namespace {
 int g_out = -1;
+// A second open file description of the terminal, non-blocking, so that
+// the handlers' write cannot hang on a terminal that has stopped reading
+// and the shell's own description keeps its flags; -1 when the terminal
+// could not be opened again.
+int g_out_nonblocking = -1;
 int g_wake[2] = {-1, -1};
-char g_restore[64];
-std::size_t g_restore_len = 0;
+char g_give_back[96];
+std::size_t g_give_back_len = 0;
+struct sigaction g_previous[NSIG];
 
-void give_back_terminal() {
-    raw_mode_leave();
-    if (g_out >= 0 && g_restore_len) {
-        ssize_t r = write(g_out, g_restore, g_restore_len);
+volatile sig_atomic_t g_resized = 0, g_continued = 0, g_retaken = 0;
+volatile sig_atomic_t g_given_back = 0;  // a stop has given the terminal back
+volatile sig_atomic_t g_leaving = 0;
+
+void write_give_back() {
+    if (g_give_back_len == 0) return;
+    if (g_out_nonblocking >= 0) {
+        ssize_t r = write(g_out_nonblocking, g_give_back, g_give_back_len);
         (void)r;
+        return;
     }
+    if (g_out < 0) return;
+    int flags = fcntl(g_out, F_GETFL);
+    if (flags >= 0) fcntl(g_out, F_SETFL, flags | O_NONBLOCK);
+    ssize_t r = write(g_out, g_give_back, g_give_back_len);
+    (void)r;
+    if (flags >= 0) fcntl(g_out, F_SETFL, flags);
 }
 
-void wake(signal_event e) {
-    char c = static_cast<char>(e);
+// The modes first: they come back even when the string cannot get out.
+void give_back_terminal() {
+    raw_mode_leave();
+    write_give_back();
+}
+
+void wake() {
+    if (g_wake[1] < 0) return;
+    char c = 1;
     ssize_t r = write(g_wake[1], &c, 1);
     (void)r;
 }
 
-// Termination and crash signals: give the terminal back, then die by the
-// same signal, so the parent sees what happened.
-void on_fatal(int sig) {
-    int saved = errno;
-    give_back_terminal();
-    signal(sig, SIG_DFL);
-    raise(sig);
-    errno = saved;  // reached only for a crash, which repeats and kills
+void take_back_terminal() {
+    if (g_leaving) return;
+    if (raw_mode_resume() && g_given_back) {
+        g_given_back = 0;
+        g_retaken = 1;
+    }
 }
 
-void on_stop(int) {
-    int saved = errno;
-    give_back_terminal();
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);
-    // Continued: on_continue has taken the terminal back; be ready for the
-    // next stop.
-    struct sigaction sa {};
-    sa.sa_handler = on_stop;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART | SA_NODEFER;
-    sigaction(SIGTSTP, &sa, nullptr);
-    errno = saved;
-}
-
-void on_continue(int) {
-    int saved = errno;
-    raw_mode_resume();
-    wake(signal_event::continued);
-    errno = saved;
-}
-
-void on_resize(int) {
-    int saved = errno;
-    wake(signal_event::resized);
-    errno = saved;
-}
-
-void handle(int sig, void (*fn)(int), int flags) {
+void install(int sig, void (*fn)(int), int flags) {
     struct sigaction sa {};
     sa.sa_handler = fn;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
 }
+
+// Signals whose default action ends the process: give the terminal back,
+// then hand the signal to whoever had it before (by default, death by the
+// same signal, so the parent sees what happened).
+void on_fatal(int sig) {
+    int saved = errno;
+    give_back_terminal();
+    sigaction(sig, &g_previous[sig], nullptr);
+    raise(sig);
+    errno = saved;  // reached only when the previous handler returns, or for a crash, which repeats
+}
+
+void on_stop(int) {
+    int saved = errno;
+    give_back_terminal();
+    g_given_back = 1;
+    sigaction(SIGTSTP, &g_previous[SIGTSTP], nullptr);
+    raise(SIGTSTP);
+    // Continued, or the kernel discarded the stop (a program that leads
+    // its own session has nobody to stop it for): raw again either way.
+    install(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER);
+    take_back_terminal();
+    wake();
+    errno = saved;
+}
+
+void on_continue(int) {
+    int saved = errno;
+    take_back_terminal();
+    g_continued = 1;
+    wake();
+    errno = saved;
+}
+
+void on_resize(int) {
+    int saved = errno;
+    g_resized = 1;
+    wake();
+    errno = saved;
+}
+
+// Saves the handler sig has now; false when it is ignored, which the
+// program must respect.
+bool save_previous(int sig) {
+    if (sigaction(sig, nullptr, &g_previous[sig]) != 0) return false;
+    return g_previous[sig].sa_handler != SIG_IGN;
+}
+
+void open_nonblocking_twin(int fd) {
+    char path[256];
+    if (ttyname_r(fd, path, sizeof path) != 0) return;
+    g_out_nonblocking = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
 }  // namespace
 
-int signals_install(int out_fd, const char* restore) {
-    if (pipe(g_wake) != 0) return -1;
-    for (int fd : g_wake) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
+int signals_install(int out_fd, const char* give_back) {
     g_out = out_fd;
-    g_restore_len = std::strlen(restore);
-    if (g_restore_len >= sizeof g_restore) g_restore_len = sizeof g_restore - 1;
-    std::memcpy(g_restore, restore, g_restore_len);
+    open_nonblocking_twin(out_fd);
+    g_give_back_len = std::strlen(give_back);
+    if (g_give_back_len >= sizeof g_give_back) g_give_back_len = sizeof g_give_back - 1;
+    std::memcpy(g_give_back, give_back, g_give_back_len);
 
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
-        handle(sig, on_fatal, SA_NODEFER | SA_RESETHAND);
-    handle(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER);
-    handle(SIGCONT, on_continue, SA_RESTART);
-    handle(SIGWINCH, on_resize, SA_RESTART);
+    if (pipe(g_wake) == 0) {
+        for (int fd : g_wake) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+            fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+    } else {
+        g_wake[0] = g_wake[1] = -1;
+    }
+
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                    SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+#ifdef SIGSTKFLT
+                    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                    SIGPWR,
+#endif
+         })
+        if (save_previous(sig)) install(sig, on_fatal, SA_NODEFER);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        if (save_previous(sig)) install(sig, on_fatal, SA_NODEFER);
+    if (save_previous(SIGTSTP)) install(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER);
+    // Continue and resize are ignored by default: there is nothing to keep.
+    save_previous(SIGCONT);
+    install(SIGCONT, on_continue, SA_RESTART);
+    save_previous(SIGWINCH);
+    install(SIGWINCH, on_resize, SA_RESTART);
     return g_wake[0];
 }
 
-signal_event signals_next(int wake_fd) {
-    char c;
-    if (wake_fd < 0 || read(wake_fd, &c, 1) != 1) return signal_event::none;
-    return static_cast<signal_event>(c);
+signal_events signals_take(int wake_fd) {
+    char buf[256];
+    if (wake_fd >= 0)
+        while (read(wake_fd, buf, sizeof buf) > 0) {
+        }
+    signal_events e;
+    if (g_resized) g_resized = 0, e.resized = true;
+    if (g_continued) g_continued = 0, e.continued = true;
+    if (g_retaken) g_retaken = 0, e.retaken = true;
+    return e;
 }
+
+void signals_leaving() { g_leaving = 1; }

@@ -28,12 +28,25 @@ bool locale_is_utf8() {
     const char* cs = nl_langinfo(CODESET);
     return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 }
+
+// xterm sends Alt with a letter as a character with its eighth bit set
+// unless asked for ESC + letter (modes 1036 metaSendsEscape and 1039
+// altSendsEscape). Their old values are saved (XTSAVE) while the program
+// runs and put back (XTRESTORE) on every way out; terminals that do not
+// know them ignore both.
+constexpr const char* take_alt_keys = "\x1b[?1036;1039s\x1b[?1036;1039h";
+constexpr const char* give_back_alt_keys = "\x1b[?1036;1039r";
+constexpr const char* default_colours = "\x1b[0m";
+constexpr const char* clear_all = "\x1b[0m\x1b[H\x1b[2J";
+
+constexpr int min_cols = 80, min_rows = 24;
+constexpr std::uint16_t ctrl_c_word = 0x2E03;
 }  // namespace
 
-std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why) {
+std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why, int exit_row) {
     const char* term = std::getenv("TERM");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        why = "needs a terminal on standard input and output (80x25 or larger)";
+        why = "needs a terminal on standard input and output (80x24 or larger)";
         return nullptr;
     }
     if (!term || !*term || std::strcmp(term, "dumb") == 0) {
@@ -41,19 +54,25 @@ std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why) {
         return nullptr;
     }
     // Whatever ends the program from here on, the terminal gets its modes
-    // back, its colours reset, and the cursor where the calculator's exit
-    // leaves it.
-    int wake_fd = signals_install(STDOUT_FILENO, "\x1b[0m\x1b[?25h\x1b[16;1H");
-    if (!raw_mode_enter(STDIN_FILENO)) {
+    // back, its colours and Alt keys reset, and the cursor where the
+    // calculator's exit leaves it.
+    char give_back[64];
+    std::snprintf(give_back, sizeof give_back, "%s%s\x1b[?25h\x1b[%d;1H", give_back_alt_keys, default_colours,
+                  exit_row);
+    int wake_fd = signals_install(STDOUT_FILENO, give_back);
+    int cooked = 0;
+    if (!raw_mode_enter(STDIN_FILENO, cooked)) {
         why = "cannot set the terminal's modes";
         return nullptr;
     }
     std::unique_ptr<terminal_backend> b(
         new terminal_backend(STDIN_FILENO, STDOUT_FILENO, locale_is_utf8(), esc_delay_from_env(std::getenv("ESCDELAY"))));
     b->wake_fd_ = wake_fd;
+    b->cooked_left_ = cooked;
     // Default colours, then clear the whole terminal, as the calculator's
     // first clrscr does to its own screen.
-    b->write_all("\x1b[0m\x1b[H\x1b[2J");
+    b->write_all(take_alt_keys);
+    b->write_all(clear_all);
     b->check_size();
     return b;
 }
@@ -63,15 +82,27 @@ terminal_backend::terminal_backend(int in, int out, bool utf8, int esc_delay)
     mark_ms_ = now_ms();
 }
 
-terminal_backend::~terminal_backend() { raw_mode_leave(); }
+terminal_backend::~terminal_backend() {
+    signals_leaving();
+    raw_mode_leave();
+}
 
+// A terminal whose open file description is non-blocking (another program
+// on it can leave it so) refuses output it cannot take yet: wait until it
+// can, rather than retry at full speed.
 void terminal_backend::write_all(const std::string& bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
         ssize_t n = ::write(out_, p, left);
         if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd pfd{out_, POLLOUT, 0};
+                if (::poll(&pfd, 1, -1) < 0 && errno != EINTR) return;
+                if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) return;
+                continue;
+            }
             return;  // the terminal has gone; nothing more to show
         }
         p += n;
@@ -93,20 +124,22 @@ void terminal_backend::transfer() {
         std::uint16_t w = decoder_.pop_word();
         if (!too_small_)
             bios_keyboard_put(w);
-        else if (w == 0x2E03)  // Ctrl-C
+        else if (w == ctrl_c_word)
             quit_from_notice();
     }
 }
 
 void terminal_backend::check_size() {
     winsize ws{};
-    bool small = ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && (ws.ws_col < 80 || ws.ws_row < 25);
+    bool known = ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0;
+    bool small = known && (ws.ws_col < min_cols || ws.ws_row < min_rows);
+    writer_.show_rows(known && ws.ws_row < screen_rows ? ws.ws_row : screen_rows);
     if (small) {
         char notice[160];
         std::snprintf(notice, sizeof notice,
-                      "\x1b[0m\x1b[H\x1b[2JKARVO needs 80x25;\r\nthis terminal is %dx%d.\r\n"
+                      "%sKARVO needs 80x25 (80x24 at least);\r\nthis terminal is %dx%d.\r\n"
                       "Enlarge it, or Ctrl-C to quit.",
-                      ws.ws_col, ws.ws_row);
+                      clear_all, ws.ws_col, ws.ws_row);
         write_all(notice);
         too_small_ = true;
     } else if (too_small_) {
@@ -118,24 +151,53 @@ void terminal_backend::check_size() {
 void terminal_backend::redraw_all() {
     writer_.invalidate();
     writer_.forget_cursor();
-    write_all("\x1b[0m\x1b[H\x1b[2J");
+    write_all(clear_all);
     if (screen_) present(*screen_);
 }
 
-void terminal_backend::on_signal(signal_event e) {
-    if (e == signal_event::resized || e == signal_event::continued) {
-        bool was_small = too_small_;
-        check_size();
-        // Back from a stop, or a new size: the terminal's content is no
-        // longer ours to trust.
-        if (!too_small_ && !was_small) redraw_all();
-    }
+void terminal_backend::on_signals(const signal_events& e) {
+    if (!e.any()) return;
+    // A stop gave the Alt keys back with the modes: ask for them again.
+    if (e.retaken) write_all(take_alt_keys);
+    bool was_small = too_small_;
+    check_size();
+    // Back from a stop, or a new size: the terminal's content is no
+    // longer ours to trust.
+    if (!too_small_ && !was_small) redraw_all();
 }
 
-void terminal_backend::quit_from_notice() {
-    write_all("\x1b[0m\x1b[H\x1b[2J");
+void terminal_backend::restore_and_exit(const char* last_bytes, int status) {
+    signals_leaving();
+    write_all(last_bytes);
+    write_all(give_back_alt_keys);
     raw_mode_leave();
-    std::exit(0);
+    std::exit(status);
+}
+
+void terminal_backend::quit_from_notice() { restore_and_exit(clear_all, 0); }
+
+// Reads what the terminal has sent. Only a wait that timed out with
+// nothing to read is silence: time the program spent busy while bytes
+// waited unread is not, or the first half of an escape sequence would
+// time out into a lone Esc.
+void terminal_backend::read_input() {
+    unsigned char buf[64];
+    ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        // The terminal has hung up: nobody is left to type.
+        signals_leaving();
+        raw_mode_leave();
+        std::_Exit(1);
+    }
+    for (ssize_t i = 0; i < n; ++i) {
+        unsigned char b = buf[i];
+        if (cooked_left_ > 0) {
+            --cooked_left_;
+            if (b == '\n') b = '\r';
+        }
+        decoder_.feed(b);
+    }
+    if (n > 0) mark_ms_ = now_ms();
 }
 
 void terminal_backend::pump(bool block) {
@@ -143,22 +205,26 @@ void terminal_backend::pump(bool block) {
     for (;;) {
         if (block && !too_small_ && bios_keyboard_waiting()) return;
         if (decoder_.has_word()) return;  // the buffer is full: the keys wait
-        int timeout = !block ? 0 : decoder_.waiting() ? decoder_.ms_to_timeout() : -1;
+        int timeout = -1;
+        if (!block) {
+            timeout = 0;
+        } else if (decoder_.waiting()) {
+            long long heard = now_ms() - mark_ms_;
+            timeout = decoder_.ms_to_timeout() > heard ? static_cast<int>(decoder_.ms_to_timeout() - heard) : 0;
+        }
         pollfd pfd[2] = {{in_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         int r = ::poll(pfd, wake_fd_ >= 0 ? 2 : 1, timeout);
-        long long now = now_ms();
-        decoder_.elapse(static_cast<int>(now - mark_ms_));
-        mark_ms_ = now;
-        for (signal_event e; (e = signals_next(wake_fd_)) != signal_event::none;) on_signal(e);
+        if ((r < 0 && errno != EINTR && errno != EAGAIN) || (r > 0 && (pfd[0].revents & POLLNVAL))) {
+            // The key wait itself has failed: end cleanly rather than spin.
+            restore_and_exit(default_colours, 1);
+        }
+        on_signals(signals_take(wake_fd_));
         if (r > 0 && (pfd[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            unsigned char buf[64];
-            ssize_t n = ::read(in_, buf, sizeof buf);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                // The terminal has hung up: nobody is left to type.
-                raw_mode_leave();
-                std::_Exit(1);
-            }
-            for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i]);
+            read_input();
+        } else if (r == 0) {
+            long long now = now_ms();
+            decoder_.elapse(static_cast<int>(now - mark_ms_));
+            mark_ms_ = now;
         }
         transfer();
         if (!block) return;
@@ -190,7 +256,5 @@ void terminal_backend::sleep_ms(const pc_screen& s, int ms) {
 void terminal_backend::leave(const pc_screen& s, int status) {
     if (too_small_) quit_from_notice();
     present(s);
-    write_all("\x1b[0m");
-    raw_mode_leave();
-    std::exit(status);
+    restore_and_exit(default_colours, status);
 }

@@ -19,8 +19,9 @@ class terminal_backend : public console_backend {
 public:
     // The terminal on standard input and output, switched to raw mode and
     // cleared; nullptr, with the reason in why, when there is no usable
-    // terminal (nothing is written to it then).
-    static std::unique_ptr<terminal_backend> open(std::string& why);
+    // terminal (nothing is written to it then). Whatever ends the program
+    // other than its own exit (a signal), the cursor is left on exit_row.
+    static std::unique_ptr<terminal_backend> open(std::string& why, int exit_row);
     ~terminal_backend() override;
 
     void present(const pc_screen& s) override;
@@ -34,14 +35,20 @@ public:
 private:
     terminal_backend(int in, int out, bool utf8, int esc_delay);
     void pump(bool block);
+    void read_input();
     void transfer();
     void write_all(const std::string& bytes);
-    // A signal woke the key wait.
-    void on_signal(signal_event e);
-    // Measures the terminal: below 80 x 25 the screen gives way to a
-    // notice, and only Ctrl-C is taken until it is large enough again.
+    // Signals woke the key wait: however many came, the screen is redrawn
+    // at most once, for the latest size.
+    void on_signals(const signal_events& e);
+    // Measures the terminal: below 80 x 24 the screen gives way to a
+    // notice, and only Ctrl-C is taken until it is large enough again; at
+    // 24 rows the screen is shown without its last row.
     void check_size();
     void redraw_all();
+    // Modes back, the terminal left as the calculator's screen or the
+    // notice left it, and the program ends.
+    [[noreturn]] void restore_and_exit(const char* last_bytes, int status);
     [[noreturn]] void quit_from_notice();
 
     int in_, out_;
@@ -50,5 +57,6 @@ private:
     const pc_screen* screen_ = nullptr;  // the screen last shown
     screen_writer writer_;
     key_decoder decoder_;
-    long long mark_ms_ = 0;  // when the decoder last heard of the time
+    long long mark_ms_ = 0;   // up to when the decoder has heard of the silence
+    int cooked_left_ = 0;     // typed-ahead bytes whose line feed is an Enter
 };

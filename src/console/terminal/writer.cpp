@@ -1,6 +1,6 @@
 #include "console/terminal/writer.hpp"
 
-#include "console/terminal/codepage.hpp"
+#include "console/codepage.hpp"
 
 #include <cstdio>
 
@@ -57,7 +57,7 @@ bool looks_same(const pc_cell& shown, const pc_cell& want) {
 
 std::string screen_writer::frame(const pc_screen& s) {
     std::string out;
-    for (int r = 1; r <= screen_rows; ++r)
+    for (int r = 1; r <= rows_; ++r)
         for (int c = 1; c <= screen_cols; ++c) {
             const pc_cell& cell = s.at(c, r);
             if (valid_ && looks_same(shown_[r - 1][c - 1], cell)) continue;
@@ -71,6 +71,6 @@ std::string screen_writer::frame(const pc_screen& s) {
             else ++term_col_;
         }
     valid_ = true;
-    move_to(out, s.col, s.row);
+    move_to(out, s.col, s.row <= rows_ ? s.row : rows_);
     return out;
 }

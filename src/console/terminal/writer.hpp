@@ -19,6 +19,12 @@ public:
     void invalidate() { valid_ = false; }
     // The terminal's cursor and colours are no longer known.
     void forget_cursor() { term_col_ = term_row_ = -1; term_attr_ = -1; }
+    // Shows only the first rows of the screen (a terminal with fewer rows
+    // than the screen); the next frame writes every cell when this changes.
+    void show_rows(int rows) {
+        if (rows != rows_) valid_ = false;
+        rows_ = rows;
+    }
 
 private:
     void move_to(std::string& out, int col, int row);
@@ -26,6 +32,7 @@ private:
     pc_cell shown_[screen_rows][screen_cols];
     bool valid_ = false;
     bool utf8_;
+    int rows_ = screen_rows;
     int term_col_ = -1, term_row_ = -1;  // -1: unknown
     int term_attr_ = -1;
 };

@@ -4,17 +4,11 @@
 
 #include "calc/calc.hpp"
 #include "console/screen.hpp"
+#include "karvo/duct.hpp"
 
 #include <cmath>
 #include <cstring>
 #include <string>
-
-// Counts calls of the rectangle relation with a side below 1 inch; the
-// test programs that check it wrap duct_rect at link time.
-inline int& short_rect_sides() {
-    static int n = 0;
-    return n;
-}
 
 // Empty when everything holds, else what did not.
 inline std::string calc_invariant_violation(const duct_state& st, const pc_screen& s) {
@@ -26,15 +20,14 @@ inline std::string calc_invariant_violation(const duct_state& st, const pc_scree
     if (std::memchr(st.string, 0, sizeof st.string) == nullptr) return "entry text runs past its buffer";
     if (std::strlen(st.string) > 10) return "entry text longer than its field";
     if (s.stray_write) return "a write landed outside the screen";
-    if (short_rect_sides() > 0) return "the rectangle relation was asked for a side below 1 inch";
+    // The panel's rows for the current diameter: sides of 1 to 999 in,
+    // short first, ratios that are numbers.
+    duct_rect_rows rows = duct_rect_list(st.parm[1], st.aspect);
+    for (int i = 0; i < rows.count; ++i) {
+        const duct_rect_row& r = rows.rows[i];
+        if (r.shorter < 1 || r.longer < r.shorter || r.longer > 999 || !(r.ratio >= 1.0f))
+            return "panel row " + std::to_string(i) + " is " + std::to_string(r.shorter) + " x " +
+                   std::to_string(r.longer);
+    }
     return "";
 }
-
-// Linked with -Wl,--wrap=_Z9duct_rectdd, the calculator's calls of
-// duct_rect come through here.
-#define KARVO_WRAP_DUCT_RECT                                                            \
-    extern "C" double __real__Z9duct_rectdd(double d, double a);                        \
-    extern "C" double __wrap__Z9duct_rectdd(double d, double a) {                       \
-        if (!(a >= 1.0)) ++short_rect_sides();                                          \
-        return __real__Z9duct_rectdd(d, a);                                             \
-    }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "calc/calc.hpp"
-#include "console/biosbuff.hpp"
 #include "console/conio.hpp"
 #include "console/headless.hpp"
 #include "console/terminal/key_tables.hpp"
+#include "headless_run.hpp"
 
 #include <cstdint>
 #include <initializer_list>
@@ -48,21 +48,19 @@ public:
 
     // Runs the calculator from start-up through the keys; returns when they
     // have all been read and the program waits for another, or at exit.
-    void run(const keys_script& script) {
-        console_attach(&hb);
-        bios_keyboard_reset();
-        for (std::uint16_t w : script.words) hb.type(w);
+    void run(const keys_script& script, duct_units units = duct_units::ip) {
+        duct_settings settings;
+        settings.units = units;
+        run(script, settings);
+    }
+    void run(const keys_script& script, const duct_settings& settings) {
         hb.on_wait = [this](const pc_screen&) {
             if (state() && hb.script.empty()) st = *state();
         };
-        try {
-            duct_main([](const duct_state& s) { state() = &s; });
-        } catch (const headless_script_end&) {
-            script_ended = true;
-        } catch (const headless_exit& e) {
-            if (state()) st = *state();
-            exit_status = e.status;
-        }
+        headless_result r = run_calculator(hb, script.words, [](const duct_state& s) { state() = &s; }, settings);
+        script_ended = r.script_ended;
+        exit_status = r.exit_status;
+        if (!script_ended && state()) st = *state();
         state() = nullptr;
     }
 
@@ -94,3 +92,12 @@ private:
         return s;
     }
 };
+
+// The status line, row 14, columns 1 to 38; the same with only text in it
+// from column col; the line blank.
+inline std::string status_line() { return calc_run::text(14, 1, 38); }
+inline std::string at_column(int col, const std::string& shown) {
+    std::string s = std::string(static_cast<std::size_t>(col - 1), ' ') + shown;
+    return s + std::string(38 - s.size(), ' ');
+}
+inline std::string blank_status() { return std::string(38, ' '); }

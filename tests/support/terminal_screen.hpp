@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/screen.hpp"
-#include "console/terminal/codepage.hpp"
+#include "console/codepage.hpp"
 
 #include <string>
 #include <vector>
@@ -33,6 +33,7 @@ inline shown_screen parse_capture(const std::string& capture) {
             ++i;
         } else if (b == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
             std::size_t end = capture.find_first_of("mABCDHJK", i + 2);
+            if (end == std::string::npos) break;  // a capture cut inside an escape
             std::string params = capture.substr(i + 2, end - i - 2);
             if (capture[end] == 'm') {
                 std::size_t p = 0;
@@ -67,11 +68,13 @@ inline shown_cell expected_cell(const pc_cell& c) {
 }
 
 // Differences between the terminal and the virtual screen, as text for a
-// test's failure message; empty when every cell matches.
-inline std::string screen_differences(const shown_screen& shown, const pc_screen& want, int max = 10) {
+// test's failure message; empty when every cell matches. A terminal of
+// fewer rows is compared on the rows it has.
+inline std::string screen_differences(const shown_screen& shown, const pc_screen& want, int rows = screen_rows,
+                                      int max = 10) {
     std::string out;
     int n = 0;
-    for (int r = 1; r <= screen_rows; ++r)
+    for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= screen_cols; ++c) {
             shown_cell got = (r - 1 < static_cast<int>(shown.size()) && c - 1 < static_cast<int>(shown[r - 1].size()))
                                  ? shown[r - 1][c - 1]

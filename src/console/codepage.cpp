@@ -1,4 +1,4 @@
-#include "console/terminal/codepage.hpp"
+#include "console/codepage.hpp"
 
 namespace {
 // 0x00 .. 0x1F and 0x7F show the PC's pictures; 0x20 .. 0x7E are ASCII.
@@ -68,4 +68,36 @@ void append_glyph(std::string& out, std::uint8_t b, bool utf8) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+std::string cp437_from_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        auto skip_broken = [&] {  // one '?' for the lead byte and whatever follows it of the sequence
+            out += '?';
+            ++i;
+            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        };
+        if (length == 0 || i + length > text.size()) {
+            skip_broken();
+            continue;
+        }
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        bool broken = false;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            broken = broken || (next & 0xC0) != 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (broken) {
+            skip_broken();
+            continue;
+        }
+        const int byte = unicode_to_cp437(cp);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+        i += length;
+    }
+    return out;
 }

@@ -1,0 +1,385 @@
+#include "cli/batch.hpp"
+
+#include "cli/csv.hpp"
+#include "cli/design.hpp"
+#include "cli/interrupt.hpp"
+#include "cli/messages.hpp"
+#include "cli/numbers.hpp"
+#include "cli/output_file.hpp"
+#include "cli/progress.hpp"
+#include "cli/quantity.hpp"
+#include "cli/report.hpp"
+#include "cli/sizing.hpp"
+#include "karvo/rules.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// The columns the sizer reads, by position in the header (-1: absent).
+enum column : int { col_flow, col_friction, col_diameter, col_velocity, col_length, col_material, col_roughness,
+                    col_air_temp, col_altitude, col_max_friction, col_max_velocity, col_shape, col_max_height,
+                    col_aspect_max, column_count };
+constexpr const char* column_names[column_count] = {"flow",         "friction",     "diameter",   "velocity",
+                                                    "length",       "material",     "roughness",  "air_temp",
+                                                    "altitude",     "max_friction", "max_velocity", "shape",
+                                                    "max_height",   "aspect_max"};
+constexpr int problems_shown = 5;
+constexpr std::size_t flush_at = 1 << 16;
+
+std::string trimmed_lower(const std::string& s) {
+    std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    std::string t = a == std::string::npos ? "" : s.substr(a, b - a + 1);
+    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t;
+}
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+// The request a row spells (a duct to size, or one to design), or the
+// reason it spells none.
+struct row_request {
+    std::optional<size_request> request;
+    std::optional<design_request> design;
+    std::string error;
+};
+
+row_request read_row(const std::vector<std::string>& fields, const int (&at)[column_count],
+                     const duct_settings& settings) {
+    const duct_units units = settings.units;
+    auto field = [&](column c) -> const std::string* {
+        if (at[c] < 0 || at[c] >= static_cast<int>(fields.size()) || blank(fields[at[c]])) return nullptr;
+        return &fields[at[c]];
+    };
+    row_request out;
+    // The quantity each column holds: a cell of the screen, or the roughness
+    // (-1: not a quantity with a unit).
+    static constexpr int quantity_of[column_count] = {cell_flow,     cell_friction, cell_diameter, cell_velocity,
+                                                      cell_length,   -1,            roughness_quantity, -1,
+                                                      -1,            cell_friction, cell_velocity, -1,
+                                                      cell_diameter, -1};
+    auto number = [&](column c, double& into) {
+        if (!out.error.empty()) return;
+        quantity_read v = read_quantity(*field(c), quantity_of[c], units);
+        if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;
+        else into = *v.value;
+    };
+    // A number without a unit, within a range when one is given.
+    auto plain = [&](column c, const duct_entry_range* range, double& into) {
+        if (!out.error.empty() || !field(c)) return false;
+        quantity_read v = read_plain(*field(c), range);
+        if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;
+        else into = *v.value;
+        return out.error.empty();
+    };
+
+    // What every row may give: the flow, the wall and the air.
+    double flow = 0, v = 0;
+    std::optional<std::string> material;
+    std::optional<double> roughness;
+    duct_settings own = settings;
+    if (!field(col_flow)) return {std::nullopt, std::nullopt, "flow: missing"};
+    number(col_flow, flow);
+    if (field(col_material) && field(col_roughness)) return {std::nullopt, std::nullopt, "give material or roughness, not both"};
+    if (field(col_material)) material = trimmed_lower(*field(col_material));
+    if (field(col_roughness)) {
+        number(col_roughness, v);
+        roughness = v;
+    }
+    if (plain(col_air_temp, &duct_air_temp_range(units), v)) own.air_temp_f = duct_temp_to_f(v, units);
+    if (plain(col_altitude, &duct_altitude_range(units), v)) own.altitude_ft = duct_altitude_to_ft(v, units);
+
+    int given = 0;
+    sized_by by = sized_by::friction;
+    double value = 0;
+    for (column c : {col_friction, col_diameter, col_velocity})
+        if (field(c)) {
+            ++given;
+            by = c == col_friction ? sized_by::friction : c == col_diameter ? sized_by::diameter : sized_by::velocity;
+            number(c, value);
+        }
+
+    if (field(col_max_friction)) {
+        // A duct to design: the smallest standard one within the row's limits.
+        if (given) return {std::nullopt, std::nullopt, "give max_friction or one of friction, diameter, velocity, not both"};
+        design_request d;
+        d.settings = own;
+        d.flow = flow;
+        d.material = material;
+        d.roughness = roughness;
+        number(col_max_friction, d.max_friction);
+        if (field(col_max_velocity)) {
+            number(col_max_velocity, v);
+            d.max_velocity = v;
+        }
+        if (field(col_max_height)) {
+            number(col_max_height, v);
+            d.max_height = v;
+        }
+        plain(col_aspect_max, nullptr, d.aspect_max);
+        if (field(col_shape)) {
+            const std::string shape = trimmed_lower(*field(col_shape));
+            if (shape == "rect") d.shape = duct_shape::rect;
+            else if (shape == "oval") d.shape = duct_shape::oval;
+            else if (shape != "round" && out.error.empty()) out.error = "shape: \"" + *field(col_shape) + "\" is not one of round, rect, oval";
+        }
+        if (out.error.empty()) out.design = d;
+        return out;
+    }
+    for (column c : {col_max_velocity, col_shape, col_max_height, col_aspect_max})
+        if (field(c)) return {std::nullopt, std::nullopt, std::string(column_names[c]) + " is for design sizing: give max_friction with it"};
+    if (given != 1)
+        return {std::nullopt, std::nullopt,
+                given ? "give only one of friction, diameter, velocity" : "give one of friction, diameter, velocity"};
+    size_request q;
+    q.settings = own;
+    q.flow = flow;
+    q.by = by;
+    q.value = value;
+    q.material = material;
+    q.roughness = roughness;
+    if (field(col_length)) {
+        number(col_length, v);
+        q.length = v;
+    }
+    if (out.error.empty()) out.request = q;
+    return out;
+}
+
+// What the run tells on stderr at its end: the first few problems.
+struct problem_log {
+    long count = 0;
+    std::vector<std::string> first;
+    void add(long line, const std::string& what) {
+        if (++count <= problems_shown) first.push_back("line " + std::to_string(line) + ": " + what);
+    }
+};
+
+class batch_run {
+public:
+    explicit batch_run(const batch_options& o) : o_(o) {}
+    ~batch_run() {
+        if (in_ != STDIN_FILENO && in_ >= 0) ::close(in_);
+    }
+    batch_run(const batch_run&) = delete;
+    batch_run& operator=(const batch_run&) = delete;
+    int run();
+
+private:
+    bool open_input();
+    bool read_header();
+    void write_header();
+    void write_row(const std::vector<std::string>& fields, long line, const size_outcome* sized,
+                   const design_outcome* designed, const std::string& error);
+    // Whether the schedule has design rows: its header has max_friction.
+    bool designing() const { return at_[col_max_friction] >= 0; }
+    bool flush();
+
+    const batch_options& o_;
+    int in_ = STDIN_FILENO, out_ = STDOUT_FILENO;
+    std::string input_name_ = "standard input";
+    long long input_size_ = 0;
+    output_file file_;
+    std::optional<csv_reader> reader_;
+    std::vector<std::string> header_;
+    int at_[column_count];
+    std::string buffer_;
+    bool write_failed_ = false;
+};
+
+bool batch_run::open_input() {
+    if (o_.input != "-") {
+        input_name_ = o_.input;
+        in_ = ::open(o_.input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in_ < 0) {
+            say("cannot read " + o_.input + ": " + std::strerror(errno));
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::fstat(in_, &st) == 0 && S_ISREG(st.st_mode)) input_size_ = st.st_size;
+    reader_.emplace(in_, o_.delimiter, [] { return interrupted(); });
+    return true;
+}
+
+bool batch_run::read_header() {
+    csv_reader::status s = reader_->next(header_);
+    if (s == csv_reader::status::read_error) {
+        say("cannot read " + input_name_ + ": " + std::strerror(errno));
+        return false;
+    }
+    if (s == csv_reader::status::end) {
+        if (!interrupted()) say(input_name_ + ": no header row");
+        return false;
+    }
+    for (int& a : at_) a = -1;
+    for (int i = 0; i < static_cast<int>(header_.size()); ++i) {
+        const std::string name = trimmed_lower(header_[i]);
+        for (int c = 0; c < column_count; ++c)
+            if (name == column_names[c]) {
+                if (at_[c] >= 0) {
+                    say(input_name_ + ": the header has two " + column_names[c] + " columns");
+                    return false;
+                }
+                at_[c] = i;
+            }
+    }
+    if (at_[col_flow] < 0) {
+        say(input_name_ + ": the header has no flow column");
+        return false;
+    }
+    if (at_[col_friction] < 0 && at_[col_diameter] < 0 && at_[col_velocity] < 0 && at_[col_max_friction] < 0) {
+        say(input_name_ + ": the header has none of the friction, diameter, velocity and max_friction columns");
+        return false;
+    }
+    return true;
+}
+
+void batch_run::write_header() {
+    if (o_.format == batch_format::jsonl) return;
+    bool first = true;
+    auto add = [&](const std::string& f) {
+        if (!first) buffer_ += o_.delimiter;
+        first = false;
+        append_csv_field(buffer_, f, o_.delimiter);
+    };
+    for (const std::string& f : header_) add(f);
+    for (const std::string& f : csv_result_fields(o_.settings.units)) add(f);
+    if (designing())
+        for (const std::string& f : design_csv_fields(o_.settings.units)) add(f);
+    add("error");
+    buffer_ += '\n';
+}
+
+void batch_run::write_row(const std::vector<std::string>& fields, long line, const size_outcome* sized,
+                          const design_outcome* designed, const std::string& error) {
+    const std::size_t width = header_.size();
+    if (o_.format == batch_format::jsonl) {
+        nlohmann::ordered_json j;
+        j["line"] = line;
+        nlohmann::ordered_json input = nlohmann::ordered_json::object();
+        for (std::size_t i = 0; i < width; ++i) input[header_[i]] = i < fields.size() ? fields[i] : std::string();
+        j["input"] = input;
+        j["result"] = sized && sized->result ? json_report(*sized->result) : nullptr;
+        if (designing()) j["design"] = designed && designed->design ? design_json(*designed) : nullptr;
+        j["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
+        buffer_ += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        buffer_ += '\n';
+        return;
+    }
+    for (std::size_t i = 0; i < width; ++i) {
+        if (i) buffer_ += o_.delimiter;
+        if (i < fields.size()) append_csv_field(buffer_, fields[i], o_.delimiter);
+    }
+    buffer_ += o_.delimiter;
+    if (sized && sized->result) append_csv_result(buffer_, *sized->result, o_.delimiter);
+    else buffer_.append(csv_result_fields(o_.settings.units).size() - 1, o_.delimiter);
+    buffer_ += o_.delimiter;
+    if (designing()) {
+        if (designed && designed->design) append_design_csv(buffer_, *designed, o_.delimiter);
+        else buffer_.append(design_csv_fields(o_.settings.units).size() - 1, o_.delimiter);
+        buffer_ += o_.delimiter;
+    }
+    append_csv_field(buffer_, error, o_.delimiter);
+    buffer_ += '\n';
+}
+
+bool batch_run::flush() {
+    if (!write_failed_ && !buffer_.empty() && !write_all(out_, buffer_)) write_failed_ = true;
+    buffer_.clear();
+    return !write_failed_;
+}
+
+int batch_run::run() {
+    if (!open_input()) return batch_unusable;
+    if (!o_.output.empty()) {
+        std::string why;
+        if (!file_.open(o_.output, why)) {
+            say(why);
+            return batch_unusable;
+        }
+        out_ = file_.fd();
+    }
+    if (!read_header()) return interrupted() ? interrupt_status() : batch_unusable;
+    write_header();
+
+    progress_line progress(::isatty(STDERR_FILENO) == 1, input_size_);
+    problem_log refused, warned;
+    long long rows = 0;
+    std::vector<std::string> fields;
+    csv_reader::status s = csv_reader::status::end;
+    while (!interrupted() && (s = reader_->next(fields)) == csv_reader::status::record) {
+        ++rows;
+        std::string error;
+        std::optional<size_outcome> sized;
+        std::optional<design_outcome> designed;
+        if (!reader_->problem().empty()) {
+            error = reader_->problem();
+        } else if (fields.size() > header_.size()) {
+            error = std::to_string(fields.size()) + " fields where the header has " + std::to_string(header_.size());
+        } else {
+            row_request r = read_row(fields, at_, o_.settings);
+            if (r.request) {
+                sized = size_duct(*r.request);
+                error = sized->error;
+                if (!sized->warning.empty()) warned.add(reader_->line(), sized->warning);
+            } else if (r.design) {
+                designed = design_duct(*r.design);
+                error = designed->error;
+                if (!designed->warning.empty()) warned.add(reader_->line(), designed->warning);
+            } else {
+                error = r.error;
+            }
+        }
+        if (!error.empty()) refused.add(reader_->line(), error);
+        write_row(fields, reader_->line(), sized ? &*sized : nullptr, designed ? &*designed : nullptr, error);
+        if (buffer_.size() >= flush_at && !flush()) break;
+        progress.update(rows, reader_->bytes_read());
+    }
+    progress.finish();
+    if (interrupted()) return interrupt_status();
+    if (s == csv_reader::status::read_error) {
+        say("cannot read " + input_name_ + ": " + std::strerror(errno));
+        return batch_unusable;
+    }
+    if (!flush()) {
+        say("cannot write " + (o_.output.empty() ? std::string("standard output") : o_.output) + ": " +
+            std::strerror(errno));
+        return batch_unusable;
+    }
+    if (!o_.output.empty()) {
+        std::string why;
+        if (!file_.commit(why)) {
+            say(why);
+            return batch_unusable;
+        }
+    }
+    for (const std::string& w : warned.first) say("warning: " + w);
+    if (warned.count > problems_shown) say("warning: and " + std::to_string(warned.count - problems_shown) + " more");
+    if (refused.count == 0) return batch_all_sized;
+    say(std::to_string(refused.count) + " of " + std::to_string(rows) + " rows refused");
+    for (const std::string& p : refused.first) say(p);
+    if (refused.count > problems_shown) say("and " + std::to_string(refused.count - problems_shown) + " more");
+    return batch_some_refused;
+}
+}  // namespace
+
+int run_batch(const batch_options& options) {
+    catch_interrupts();
+    int status;
+    {
+        batch_run run(options);
+        status = run.run();
+    }  // an unfinished output file is removed here
+    release_interrupts();
+    return status;
+}

@@ -1,0 +1,293 @@
+#include "cli/cli.hpp"
+
+#include "cli/batch.hpp"
+#include "cli/csv.hpp"
+#include "cli/design.hpp"
+#include "cli/help_text.hpp"
+#include "cli/messages.hpp"
+#include "cli/numbers.hpp"
+#include "cli/quantity.hpp"
+#include "cli/report.hpp"
+#include "cli/sizing.hpp"
+#include "karvo/rules.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+constexpr const char* version_text = "karvo " KARVO_VERSION;
+
+// The text given to a numeric option, read as that quantity in the mode.
+bool read_number(const CLI::Option* option, const std::string& text, int quantity, duct_units units, double& into) {
+    quantity_read v = read_quantity(text, quantity, units);
+    if (!v.value) {
+        say(option->get_name() + ": " + v.error);
+        return false;
+    }
+    into = *v.value;
+    return true;
+}
+
+const std::vector<std::string> unit_modes = {"ip", "si", "si-m3h"};
+constexpr const char* units_help = "Units of every value: ip (CFM, in, ft/min, in. of water per 100 ft, ft), si (L/s, "
+                                   "mm, m/s, Pa/m, m) or si-m3h (si with the flow in m3/h); default ip";
+
+// The options every face takes: units, air and the friction model.
+struct settings_options {
+    std::string units = "ip", air_temp, altitude, model = "altshul-tsal";
+    CLI::Option *air_temp_opt = nullptr, *altitude_opt = nullptr;
+};
+
+void add_settings(CLI::App* app, settings_options& o, const char* units_text) {
+    app->add_option("--units", o.units, units_text)->check(CLI::IsMember(unit_modes));
+    o.air_temp_opt = app->add_option("--air-temp", o.air_temp, "Air temperature, F (C in the metric modes); default 70 F")
+                         ->type_name("NUMBER");
+    o.altitude_opt = app->add_option("--altitude", o.altitude, "Altitude, ft (m in the metric modes); default 0")
+                         ->type_name("NUMBER");
+    app->add_option("--friction-model", o.model, "altshul-tsal (the default) or colebrook")
+        ->check(CLI::IsMember({"altshul-tsal", "colebrook"}));
+}
+
+// An option's number without a unit, in its range when one is given;
+// false after saying why not.
+bool read_plain_option(const CLI::Option* option, const std::string& text, const duct_entry_range* range, double& into) {
+    quantity_read v = read_plain(text, range);
+    if (!v.value) {
+        say(option->get_name() + ": " + v.error);
+        return false;
+    }
+    into = *v.value;
+    return true;
+}
+
+// The settings the options name; false after saying why not.
+bool read_settings(const settings_options& o, duct_settings& s) {
+    s.units = *units_named(o.units);
+    s.model = o.model == "colebrook" ? duct_friction_model::colebrook : duct_friction_model::altshul_tsal;
+    double v = 0;
+    if (o.air_temp_opt->count()) {
+        if (!read_plain_option(o.air_temp_opt, o.air_temp, &duct_air_temp_range(s.units), v)) return false;
+        s.air_temp_f = duct_temp_to_f(v, s.units);
+    }
+    if (o.altitude_opt->count()) {
+        if (!read_plain_option(o.altitude_opt, o.altitude, &duct_altitude_range(s.units), v)) return false;
+        s.altitude_ft = duct_altitude_to_ft(v, s.units);
+    }
+    return true;
+}
+
+struct size_options {
+    std::string flow, friction, diameter, velocity, length, material, roughness, format = "text";
+    settings_options settings;
+    CLI::Option *flow_opt, *friction_opt, *diameter_opt, *velocity_opt, *length_opt, *material_opt, *roughness_opt;
+    // Design sizing.
+    std::string max_friction, max_velocity, max_height, aspect_max, shape = "round";
+    CLI::Option *max_friction_opt, *max_velocity_opt, *max_height_opt, *aspect_max_opt, *shape_opt;
+};
+
+void add_size(CLI::App& app, size_options& o) {
+    CLI::App* size = app.add_subcommand("size", "Size one duct");
+    size->set_version_flag("--version", version_text);
+    size->footer(size_help_footer);
+    o.flow_opt = size->add_option("--flow", o.flow, "Flow, CFM")->type_name("NUMBER")->required();
+    o.friction_opt = size->add_option("--friction", o.friction, "Friction rate, in. of water per 100 ft")->type_name("NUMBER");
+    o.diameter_opt = size->add_option("--diameter", o.diameter, "Diameter, in")->type_name("NUMBER");
+    o.velocity_opt = size->add_option("--velocity", o.velocity, "Velocity, ft/min")->type_name("NUMBER");
+    o.friction_opt->excludes(o.diameter_opt)->excludes(o.velocity_opt);
+    o.diameter_opt->excludes(o.velocity_opt);
+    o.length_opt = size->add_option("--length", o.length, "Duct length, ft (default 100)")->type_name("NUMBER");
+    o.material_opt = size->add_option("--material", o.material, "pvc, galvanized, lined, flex or default")->type_name("NAME");
+    o.roughness_opt = size->add_option("--roughness", o.roughness, "Wall roughness, ft")->type_name("NUMBER");
+    o.material_opt->excludes(o.roughness_opt);
+    size->add_option("--format", o.format, "text, json or csv (default text)")
+        ->check(CLI::IsMember({"text", "json", "csv"}));
+    add_settings(size, o.settings, units_help);
+    o.max_friction_opt = size->add_option("--max-friction", o.max_friction,
+                                          "Design sizing: the smallest standard duct within this friction rate")
+                             ->type_name("NUMBER")
+                             ->excludes(o.friction_opt)
+                             ->excludes(o.diameter_opt)
+                             ->excludes(o.velocity_opt)
+                             ->excludes(o.length_opt);
+    o.max_velocity_opt = size->add_option("--max-velocity", o.max_velocity, "Design sizing: and within this velocity")
+                             ->type_name("NUMBER");
+    o.shape_opt = size->add_option("--shape", o.shape, "Design sizing: round (the default), rect or oval")
+                      ->check(CLI::IsMember({"round", "rect", "oval"}));
+    o.max_height_opt = size->add_option("--max-height", o.max_height, "Design sizing: the most depth of a rect or oval")
+                           ->type_name("NUMBER");
+    o.aspect_max_opt = size->add_option("--aspect-max", o.aspect_max, "Design sizing: the most long/short ratio (default 4)")
+                           ->type_name("NUMBER");
+}
+
+int write_out(const std::string& out) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? cli_ok : cli_usage;
+}
+
+// karvo size --max-friction: design sizing.
+int run_design(const size_options& o) {
+    design_request q;
+    if (!read_settings(o.settings, q.settings)) return cli_usage;
+    const duct_units u = q.settings.units;
+    q.shape = o.shape == "rect" ? duct_shape::rect : o.shape == "oval" ? duct_shape::oval : duct_shape::round;
+    double v = 0;
+    if (!read_number(o.flow_opt, o.flow, cell_flow, u, q.flow)) return cli_usage;
+    if (!read_number(o.max_friction_opt, o.max_friction, cell_friction, u, q.max_friction)) return cli_usage;
+    if (o.max_velocity_opt->count()) {
+        if (!read_number(o.max_velocity_opt, o.max_velocity, cell_velocity, u, v)) return cli_usage;
+        q.max_velocity = v;
+    }
+    if (o.max_height_opt->count()) {
+        if (!read_number(o.max_height_opt, o.max_height, cell_diameter, u, v)) return cli_usage;
+        q.max_height = v;
+    }
+    if (o.aspect_max_opt->count() && !read_plain_option(o.aspect_max_opt, o.aspect_max, nullptr, q.aspect_max))
+        return cli_usage;
+    if (o.material_opt->count()) q.material = o.material;
+    if (o.roughness_opt->count()) {
+        if (!read_number(o.roughness_opt, o.roughness, roughness_quantity, u, v)) return cli_usage;
+        q.roughness = v;
+    }
+    const design_outcome d = design_duct(q);
+    if (!d.design) {
+        say(d.error.rfind("no ", 0) == 0 ? d.error : "--" + d.error);
+        return cli_usage;
+    }
+    if (!d.warning.empty()) say("warning: --" + d.warning);
+    std::string out;
+    if (o.format == "json") {
+        out = design_json(d).dump(2) + "\n";
+    } else if (o.format == "csv") {
+        for (const std::string& field : design_csv_fields(u)) out += (out.empty() ? "" : ",") + field;
+        out += '\n';
+        append_design_csv(out, d, ',');
+        out += '\n';
+    } else {
+        out = design_text(d);
+    }
+    return write_out(out);
+}
+
+int run_size(const size_options& o) {
+    if (o.max_friction_opt->count()) return run_design(o);
+    for (const CLI::Option* design_only : {o.max_velocity_opt, o.shape_opt, o.max_height_opt, o.aspect_max_opt})
+        if (design_only->count()) {
+            say(design_only->get_name() + " is for design sizing: give --max-friction with it");
+            return cli_usage;
+        }
+    size_request q;
+    if (!read_settings(o.settings, q.settings)) return cli_usage;
+    const duct_units u = q.settings.units;
+    if (!read_number(o.flow_opt, o.flow, cell_flow, u, q.flow)) return cli_usage;
+    const CLI::Option* by = o.friction_opt->count()   ? o.friction_opt
+                            : o.diameter_opt->count() ? o.diameter_opt
+                            : o.velocity_opt->count() ? o.velocity_opt
+                                                      : nullptr;
+    if (!by) {
+        say("give one of --friction, --diameter, --velocity with the flow");
+        return cli_usage;
+    }
+    q.by = by == o.friction_opt ? sized_by::friction : by == o.diameter_opt ? sized_by::diameter : sized_by::velocity;
+    const std::string& text = by == o.friction_opt ? o.friction : by == o.diameter_opt ? o.diameter : o.velocity;
+    if (!read_number(by, text, sized_by_cell(q.by), u, q.value)) return cli_usage;
+    if (o.length_opt->count()) {
+        double length = 0;
+        if (!read_number(o.length_opt, o.length, cell_length, u, length)) return cli_usage;
+        q.length = length;
+    }
+    if (o.material_opt->count()) q.material = o.material;
+    if (o.roughness_opt->count()) {
+        double e = 0;
+        if (!read_number(o.roughness_opt, o.roughness, roughness_quantity, u, e)) return cli_usage;
+        q.roughness = e;
+    }
+
+    const size_outcome sized = size_duct(q);
+    // The library's reasons begin with the field's name; here it is an option.
+    if (!sized.result) {
+        say("--" + sized.error);
+        return cli_usage;
+    }
+    if (!sized.warning.empty()) say("warning: --" + sized.warning);
+    std::string out;
+    if (o.format == "json") {
+        out = json_report(*sized.result).dump(2) + "\n";
+    } else if (o.format == "csv") {
+        for (const std::string& field : csv_result_fields(u)) out += (out.empty() ? "" : ",") + field;
+        out += '\n';
+        append_csv_result(out, *sized.result, ',');
+        out += '\n';
+    } else {
+        out = text_report(*sized.result);
+    }
+    return write_out(out);
+}
+
+struct batch_args {
+    batch_options options;
+    std::string format = "csv", delimiter = ",";
+    settings_options settings;
+};
+
+void add_batch(CLI::App& app, batch_args& b) {
+    CLI::App* batch = app.add_subcommand("batch", "Size every duct of a CSV schedule");
+    batch->set_version_flag("--version", version_text);
+    batch->footer(batch_help_footer);
+    batch->add_option("input", b.options.input, "The schedule, a CSV file, or - for standard input (default)");
+    batch->add_option("-o,--output", b.options.output, "Write here (whole or not at all) instead of standard output");
+    batch->add_option("--format", b.format, "csv or jsonl (default csv)")->check(CLI::IsMember({"csv", "jsonl"}));
+    batch->add_option("--delimiter", b.delimiter, "Field delimiter of the input and of CSV output: , ; or tab")
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    add_settings(batch, b.settings, units_help);
+}
+}  // namespace
+
+cli_outcome cli_run(int argc, char** argv) {
+    CLI::App app{"KARVO sizes round sheet-metal air ducts, rectangular and flat-oval ones too.", "karvo"};
+    app.set_version_flag("--version", version_text);
+    app.footer(karvo_help_footer);
+    app.require_subcommand(0, 1);
+    bool si = false;
+    settings_options calculator;
+    app.add_flag("--si", si, "The calculator in metric units, the flow in L/s (as --units si)");
+    add_settings(&app, calculator, "The calculator's units: ip, si or si-m3h (default ip)");
+    size_options size;
+    add_size(app, size);
+    batch_args batch;
+    add_batch(app, batch);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return {false, {}, app.exit(e)};
+    } catch (const CLI::CallForAllHelp& e) {
+        return {false, {}, app.exit(e)};
+    } catch (const CLI::CallForVersion& e) {
+        return {false, {}, app.exit(e)};
+    } catch (const CLI::ParseError& e) {
+        const std::string first = argv[1];
+        if (app.get_subcommands().empty() && first != "size" && first != "batch")
+            say((first[0] == '-' ? "unknown option " : "unknown subcommand ") + first +
+                " (karvo size, karvo batch, or karvo alone for the calculator; karvo --help)");
+        else
+            say(e.what());
+        return {false, {}, cli_usage};
+    }
+    if (si && calculator.units != "ip") {
+        say("--si and --units name the units twice");
+        return {false, {}, cli_usage};
+    }
+    if (app.got_subcommand("size")) return {false, {}, run_size(size)};
+    if (app.got_subcommand("batch")) {
+        batch.options.format = batch.format == "jsonl" ? batch_format::jsonl : batch_format::csv;
+        batch.options.delimiter = batch.delimiter == "tab" ? '\t' : batch.delimiter[0];
+        if (!read_settings(batch.settings, batch.options.settings)) return {false, {}, cli_usage};
+        return {false, {}, run_batch(batch.options)};
+    }
+    // The calculator: its settings checked before the screen starts.
+    if (si) calculator.units = "si";
+    cli_outcome calc{true, {}, cli_ok};
+    if (!read_settings(calculator, calc.settings)) return {false, {}, cli_usage};
+    return calc;
+}

@@ -1,0 +1,47 @@
+// Design sizing for the command line: the smallest standard duct of a
+// shape within a job's limits (karvo/design.hpp), its request in the
+// units of the settings, and what `size` and `batch` write of it.
+#pragma once
+
+#include "karvo/design.hpp"
+#include "karvo/settings.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Every value in the units of the settings' mode.
+struct design_request {
+    duct_settings settings;
+    double flow = 0;
+    duct_shape shape = duct_shape::round;
+    double max_friction = 0;
+    std::optional<double> max_velocity, max_height;
+    double aspect_max = 4;
+    std::optional<std::string> material;
+    std::optional<double> roughness;
+};
+
+struct design_outcome {
+    std::optional<duct_design> design;  // nothing when refused
+    duct_settings settings;
+    double flow_ip = 0, epsi = 0;
+    std::string material;
+    std::string error, warning;  // the error names the field or the limit that cannot be met
+};
+
+// Checks the request (the flow and the friction limit within the screen's
+// entry ranges, the others positive, the aspect at least 1) and searches.
+design_outcome design_duct(const design_request& request);
+
+const char* shape_name(duct_shape shape);
+const char* limit_name(duct_limit limit);
+
+// What is written of a design: text for people, the JSON object of schema
+// "karvo-design/1", and its CSV fields (names carrying the units).
+std::string design_text(const design_outcome& d);
+nlohmann::ordered_json design_json(const design_outcome& d);
+const std::vector<std::string>& design_csv_fields(duct_units units);
+void append_design_csv(std::string& out, const design_outcome& d, char delimiter);

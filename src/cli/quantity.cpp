@@ -1,0 +1,112 @@
+#include "cli/quantity.hpp"
+
+#include "cli/numbers.hpp"
+#include "karvo/rules.hpp"
+
+#include <charconv>
+
+namespace {
+struct unit_spelling {
+    int quantity;
+    const char* spelling;  // as listed; matched in any case
+    duct_units mode;       // the mode whose unit it is
+};
+// The first spelling of each unit of a quantity is the one listed.
+constexpr unit_spelling spellings[] = {
+    {cell_flow, "CFM", duct_units::ip},         {cell_flow, "L/s", duct_units::si},
+    {cell_flow, "m3/h", duct_units::si_m3h},    {cell_flow, "lps", duct_units::si},
+    {cell_flow, "m\u00b3/h", duct_units::si_m3h},
+    {cell_diameter, "in", duct_units::ip},      {cell_diameter, "mm", duct_units::si},
+    {cell_velocity, "ft/min", duct_units::ip},  {cell_velocity, "m/s", duct_units::si},
+    {cell_velocity, "fpm", duct_units::ip},
+    {cell_friction, "in/100ft", duct_units::ip}, {cell_friction, "Pa/m", duct_units::si},
+    {cell_length, "ft", duct_units::ip},        {cell_length, "m", duct_units::si},
+    {roughness_quantity, "ft", duct_units::ip}, {roughness_quantity, "mm", duct_units::si},
+};
+
+std::string lower(std::string_view s) {
+    std::string t(s);
+    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return t;
+}
+
+std::string units_of(int quantity) {
+    std::string list;
+    bool seen_modes[3] = {};
+    for (const unit_spelling& u : spellings) {
+        if (u.quantity != quantity || seen_modes[static_cast<int>(u.mode)]) continue;
+        seen_modes[static_cast<int>(u.mode)] = true;
+        list += (list.empty() ? "" : ", ") + std::string(u.spelling);
+    }
+    return list;
+}
+
+// v in unit_mode's unit of quantity, in mode's unit; exact when they agree.
+double convert(int quantity, double v, duct_units unit_mode, duct_units mode) {
+    if (unit_mode == mode || (quantity != cell_flow && (unit_mode == duct_units::ip) == (mode == duct_units::ip)))
+        return v;
+    if (quantity == roughness_quantity) return duct_roughness_from_ft(duct_roughness_to_ft(v, unit_mode), mode);
+    return duct_from_ip(quantity, duct_to_ip(quantity, v, unit_mode), mode);
+}
+}  // namespace
+
+quantity_read read_quantity(std::string_view text, int quantity, duct_units mode) {
+    quantity_read out;
+    const std::string_view all = text;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    // The number is the longest start of the text that reads as one.
+    std::size_t end = 0;
+    while (end < text.size() && std::string_view("0123456789.+-eE").find(text[end]) != std::string_view::npos) ++end;
+    // An exponent letter with no digits after it belongs to the unit (none has one yet).
+    std::optional<double> number;
+    for (; end > 0 && !(number = parse_number(text.substr(0, end))); --end) {}
+    if (!number) {
+        out.error = not_a_number(all);
+        return out;
+    }
+    std::string unit = lower(text.substr(end));
+    while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t')) unit.erase(0, 1);
+    while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
+    if (unit.empty()) {
+        out.value = *number;
+        return out;
+    }
+    // Every unit begins with a letter: "1,5" is a number in another
+    // locale's spelling, not 1 in the unit ",5".
+    if (!((unit[0] >= 'a' && unit[0] <= 'z'))) {
+        out.error = not_a_number(all);
+        return out;
+    }
+    for (const unit_spelling& u : spellings)
+        if (u.quantity == quantity && unit == lower(u.spelling)) {
+            out.value = convert(quantity, *number, u.mode, mode);
+            return out;
+        }
+    out.error = "unknown unit \"" + std::string(text.substr(end)) + "\" (" + units_of(quantity) + ")";
+    return out;
+}
+
+quantity_read read_plain(std::string_view text, const duct_entry_range* range) {
+    quantity_read out;
+    out.value = parse_number(text);
+    if (!out.value) {
+        out.error = not_a_number(text);
+    } else if (range && !(out.error = range_problem(*out.value, *range)).empty()) {
+        out.value.reset();
+    }
+    return out;
+}
+
+std::string not_a_number(std::string_view text) { return "\"" + std::string(text) + "\" is not a number"; }
+
+std::string range_problem(double v, const duct_entry_range& r) {
+    if (v >= r.lowest && v <= r.highest) return {};
+    return shortest_text(v) + " is out of range: " + r.text;
+}
+
+std::optional<duct_units> units_named(std::string_view name) {
+    if (name == "ip") return duct_units::ip;
+    if (name == "si") return duct_units::si;
+    if (name == "si-m3h") return duct_units::si_m3h;
+    return std::nullopt;
+}

@@ -1,0 +1,35 @@
+// Values as the command line takes them: a number, with or without a
+// unit after it ("500", "500L/s", "1800 m3/h", "14in"), in any mode.
+#pragma once
+
+#include "karvo/rules.hpp"
+#include "karvo/units.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The quantities the command line reads: the screen's cells 1 to 5, and
+// the roughness.
+constexpr int roughness_quantity = 0;
+
+struct quantity_read {
+    std::optional<double> value;  // in the mode's units
+    std::string error;            // why not, after the field's name
+};
+
+// Reads text as quantity (a cell, or roughness_quantity) in the mode's
+// units. A unit written after the number converts from it; one this
+// quantity has not is refused with the list of those it has.
+quantity_read read_quantity(std::string_view text, int quantity, duct_units mode);
+
+// Reads text as a number without a unit, within range when one is given.
+quantity_read read_plain(std::string_view text, const duct_entry_range* range);
+
+// The reasons given after a field's name: "\"abc\" is not a number", and
+// "20 is out of range: 50 ≤ CFM ≤ 200,000" (empty when v lies inside r).
+std::string not_a_number(std::string_view text);
+std::string range_problem(double v, const duct_entry_range& r);
+
+// The mode a --units value names: ip, si or si-m3h.
+std::optional<duct_units> units_named(std::string_view name);

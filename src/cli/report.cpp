@@ -1,0 +1,195 @@
+#include "cli/report.hpp"
+
+#include "cli/numbers.hpp"
+#include "karvo/rules.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+const char* const labels[duct_cells] = {"Flow rate", "Diameter", "Velocity", "Friction rate", "Duct length",
+                                        "Pressure drop"};
+const char* const json_names[duct_cells] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
+
+// The CSV field names, by mode: the quantity and its unit.
+const std::vector<std::string> csv_fields[3] = {
+    {"flow_cfm", "diameter_in", "velocity_fpm", "friction_inwg_per_100ft", "length_ft", "pressure_drop_inwg",
+     "roughness_ft", "roughness_material", "next_size_in", "next_size_velocity_fpm",
+     "next_size_friction_inwg_per_100ft", "friction_model", "friction_factor_altshul_tsal", "friction_factor_colebrook",
+     "other_model_deviation_pct", "air_temp_f", "altitude_ft", "density_lb_ft3", "rectangles"},
+    {"flow_lps", "diameter_mm", "velocity_mps", "friction_pa_per_m", "length_m", "pressure_drop_pa", "roughness_mm",
+     "roughness_material", "next_size_mm", "next_size_velocity_mps", "next_size_friction_pa_per_m", "friction_model",
+     "friction_factor_altshul_tsal", "friction_factor_colebrook", "other_model_deviation_pct", "air_temp_c",
+     "altitude_m", "density_kg_m3", "rectangles"},
+    {"flow_m3h", "diameter_mm", "velocity_mps", "friction_pa_per_m", "length_m", "pressure_drop_pa", "roughness_mm",
+     "roughness_material", "next_size_mm", "next_size_velocity_mps", "next_size_friction_pa_per_m", "friction_model",
+     "friction_factor_altshul_tsal", "friction_factor_colebrook", "other_model_deviation_pct", "air_temp_c",
+     "altitude_m", "density_kg_m3", "rectangles"},
+};
+
+std::string fixed(double v, int decimals) {
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return std::string(text, r.ptr);
+}
+
+// The ratio as the panel stores it, single precision, at its shortest.
+double ratio_value(float ratio) {
+    char text[32];
+    auto r = std::to_chars(text, text + sizeof text, ratio);
+    double v = 0;
+    std::from_chars(text, r.ptr, v);
+    return v;
+}
+
+std::string pad_left(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+void append_whole(std::string& out, int n) {
+    char text[16];
+    out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+const char* fit_name(duct_rect_fit fit) {
+    switch (fit) {
+    case duct_rect_fit::too_small: return "too_small";
+    case duct_rect_fit::too_large: return "too_large";
+    default: return "listed";
+    }
+}
+
+const char* material_name(const std::string& id) {
+    for (const duct_wall_material& m : duct_materials)
+        if (id == m.id) return m.name;
+    return "typed";
+}
+
+double quantity_out(const size_result& r, int cell, double v_ip) { return output_value(duct_from_ip(cell, v_ip, r.units), r.units); }
+
+double roughness_out(const size_result& r) { return output_value(duct_roughness_from_ft(r.epsi, r.units), r.units); }
+
+const char* model_id(duct_friction_model m) { return m == duct_friction_model::colebrook ? "colebrook" : "altshul-tsal"; }
+const char* model_name(duct_friction_model m) { return m == duct_friction_model::colebrook ? "Colebrook-White" : "Altshul-Tsal"; }
+duct_friction_model other_model(duct_friction_model m) {
+    return m == duct_friction_model::colebrook ? duct_friction_model::altshul_tsal : duct_friction_model::colebrook;
+}
+
+// The air as given, in the mode's units, and its density.
+double temp_out(const size_result& r) { return output_value(duct_temp_from_f(r.settings.air_temp_f, r.units), r.units); }
+double altitude_out(const size_result& r) { return output_value(duct_altitude_from_ft(r.settings.altitude_ft, r.units), r.units); }
+const char* temp_unit(duct_units u) { return u == duct_units::ip ? "\u00b0F" : "\u00b0C"; }
+const char* altitude_unit(duct_units u) { return u == duct_units::ip ? "ft" : "m"; }
+const char* density_unit(duct_units u) { return u == duct_units::ip ? "lb/ft\u00b3" : "kg/m\u00b3"; }
+
+std::string signed_fixed(double v, int decimals) { return (v >= 0 ? "+" : "") + fixed(v, decimals); }
+}  // namespace
+
+std::string text_report(const size_result& r) {
+    const duct_units u = r.units;
+    const bool metric = u != duct_units::ip;
+    const char* side_unit = metric ? "mm" : "in";
+    std::string out;
+    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) {
+        std::string label = labels[cell - 1];
+        out += label + std::string(15 - label.size(), ' ') + pad_left(duct_shown_text(cell, r.parm[cell - 1], u), 9) +
+               " " + duct_unit_name(cell, u) + "\n";
+    }
+    out += "Roughness      " + pad_left(fixed(roughness_out(r), metric ? 4 : 5), 9) + " " +
+           duct_roughness_unit_name(u) + " (" + material_name(r.material) + ")\n";
+    out += "Next size up   " + pad_left(shortest_text(r.next_size), 9) + " " + side_unit + ", at " +
+           duct_shown_text(cell_velocity, r.next_velocity, u) + " " + duct_unit_name(cell_velocity, u) + " and " +
+           duct_shown_text(cell_friction, r.next_friction, u) + " " + duct_unit_name(cell_friction, u) + "\n";
+    const duct_friction_model m = r.settings.model;
+    const bool colebrook = m == duct_friction_model::colebrook;
+    out += "Friction factor" + pad_left(fixed(colebrook ? r.colebrook_factor : r.altshul_tsal_factor, 5), 9) + " " +
+           model_name(m) + "; " + model_name(other_model(m)) + " " +
+           fixed(colebrook ? r.altshul_tsal_factor : r.colebrook_factor, 5) + ", friction rate " +
+           signed_fixed(r.other_model_deviation_pct, 1) + " %\n";
+    char density[32];
+    std::snprintf(density, sizeof density, "%.4g", duct_settings_density(r.settings));
+    out += "Air            " + pad_left(shortest_text(temp_out(r)), 9) + " " + temp_unit(u) + " at " +
+           shortest_text(altitude_out(r)) + " " + altitude_unit(u) + ", " + density + " " + density_unit(u) + "\n";
+    out += std::string("\nRectangular ducts of equal friction (short x long side in ") +
+           (metric ? "millimetres" : "inches") + ", long/short):\n";
+    switch (r.rectangles.fit) {
+    case duct_rect_fit::too_small: out += metric ? "  none: below 50 x 50 mm\n" : "  none: below 1 x 1 in\n"; break;
+    case duct_rect_fit::too_large: out += metric ? "  none: sides over 9999 mm\n" : "  none: sides over 999 in\n"; break;
+    default:
+        for (int i = 0; i < r.rectangles.count; ++i) {
+            const duct_rect_row& row = r.rectangles.rows[i];
+            char line[64];
+            std::snprintf(line, sizeof line, metric ? "  %4d x %-4d %4s\n" : "  %3d x %-3d %4s\n", row.shorter,
+                          row.longer, fixed(static_cast<double>(row.ratio), 1).c_str());
+            out += line;
+        }
+    }
+    return out;
+}
+
+nlohmann::ordered_json json_report(const size_result& r) {
+    const duct_units u = r.units;
+    nlohmann::ordered_json j;
+    j["schema"] = "karvo-size/1";
+    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell)
+        j[json_names[cell - 1]] = quantity_out(r, cell, r.parm[cell - 1]);
+    j["roughness"] = roughness_out(r);
+    j["material"] = r.material;
+    j["next_size"] = {{"diameter", r.next_size},
+                      {"velocity", quantity_out(r, cell_velocity, r.next_velocity)},
+                      {"friction", quantity_out(r, cell_friction, r.next_friction)}};
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    if (r.rectangles.fit == duct_rect_fit::listed)
+        for (int i = 0; i < r.rectangles.count; ++i) {
+            const duct_rect_row& row = r.rectangles.rows[i];
+            rows.push_back({{"short", row.shorter}, {"long", row.longer}, {"ratio", ratio_value(row.ratio)}});
+        }
+    j["rectangles"] = {{"fit", fit_name(r.rectangles.fit)}, {"rows", rows}};
+    j["friction_factor"] = {{"model", model_id(r.settings.model)},
+                            {"altshul_tsal", r.altshul_tsal_factor},
+                            {"colebrook", r.colebrook_factor},
+                            {"other_model_deviation_percent", r.other_model_deviation_pct}};
+    j["air"] = {{"temperature", temp_out(r)}, {"altitude", altitude_out(r)},
+                {"density", duct_settings_density(r.settings)}};
+    nlohmann::ordered_json names;
+    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) names[json_names[cell - 1]] = duct_unit_name(cell, u);
+    names["roughness"] = duct_roughness_unit_name(u);
+    names["rectangles"] = duct_unit_name(cell_diameter, u);
+    names["temperature"] = temp_unit(u);
+    names["altitude"] = altitude_unit(u);
+    names["density"] = density_unit(u);
+    j["units"] = names;
+    return j;
+}
+
+const std::vector<std::string>& csv_result_fields(duct_units units) { return csv_fields[static_cast<int>(units)]; }
+
+void append_csv_result(std::string& out, const size_result& r, char delimiter) {
+    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) {
+        append_shortest(out, quantity_out(r, cell, r.parm[cell - 1]));
+        out += delimiter;
+    }
+    append_shortest(out, roughness_out(r));
+    out += delimiter;
+    out += r.material;
+    for (double v : {r.next_size, quantity_out(r, cell_velocity, r.next_velocity),
+                     quantity_out(r, cell_friction, r.next_friction)}) {
+        out += delimiter;
+        append_shortest(out, v);
+    }
+    out += delimiter;
+    out += model_id(r.settings.model);
+    for (double v : {r.altshul_tsal_factor, r.colebrook_factor, r.other_model_deviation_pct, temp_out(r), altitude_out(r),
+                     duct_settings_density(r.settings)}) {
+        out += delimiter;
+        append_shortest(out, v);
+    }
+    out += delimiter;
+    if (r.rectangles.fit == duct_rect_fit::listed)
+        for (int i = 0; i < r.rectangles.count; ++i) {
+            if (i) out += ' ';
+            append_whole(out, r.rectangles.rows[i].shorter);
+            out += 'x';
+            append_whole(out, r.rectangles.rows[i].longer);
+        }
+}

@@ -1,0 +1,25 @@
+// What `size` and `batch` write of a sized duct: text for people, one
+// JSON object, and the CSV fields.
+#pragma once
+
+#include "cli/sizing.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+// Aligned lines with the units spelled out, the values as the screen
+// shows them, then the rectangles as the panel lists them.
+std::string text_report(const size_result& r);
+
+// The object of the JSON schema "karvo-size/1" (see karvo --help): every
+// quantity at full precision in the result's units, named in "units".
+nlohmann::ordered_json json_report(const size_result& r);
+
+// The result fields of a CSV row, the same for `size --format csv` and
+// `batch`: their header names (the unit in each, "flow_lps"), and a result's values appended to out,
+// separated by delimiter (shortest texts that read back to the same
+// doubles; rectangles as "12x13 11x14 ..."). No value ever needs quoting.
+const std::vector<std::string>& csv_result_fields(duct_units units);
+void append_csv_result(std::string& out, const size_result& r, char delimiter);

@@ -1,0 +1,108 @@
+#include "cli/sizing.hpp"
+
+#include "cli/numbers.hpp"
+#include "cli/quantity.hpp"
+#include "karvo/rules.hpp"
+
+#include <strings.h>
+
+namespace {
+// "flow: 20 is out of range: 50 ≤ CFM ≤ 200,000", or nothing when v is inside.
+std::string range_error(const char* name, double v, int cell, duct_units units) {
+    const std::string problem = range_problem(v, duct_cell_range(cell, units));
+    return problem.empty() ? problem : std::string(name) + ": " + problem;
+}
+
+std::string material_list() {
+    std::string list;
+    for (const duct_wall_material& m : duct_materials) list += (list.empty() ? "" : ", ") + std::string(m.id);
+    return list;
+}
+}  // namespace
+
+bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
+                  double& epsi, std::string& id, std::string& error, std::string& warning) {
+    epsi = duct_startup.epsi;
+    id = duct_materials[material_default].id;
+    if (material) {
+        const duct_wall_material* found = nullptr;
+        for (const duct_wall_material& m : duct_materials)
+            if (strcasecmp(m.id, material->c_str()) == 0) found = &m;
+        if (!found) {
+            error = "material: \"" + *material + "\" is not one of " + material_list();
+            return false;
+        }
+        epsi = found->epsi;
+        id = found->id;
+    } else if (roughness) {
+        const duct_roughness_range& lim = duct_roughness_range_for(u);
+        const double e = *roughness;
+        const std::string shown = shortest_text(e) + " " + duct_roughness_unit_name(u);
+        if (e < lim.accepted_lowest || e > lim.accepted_highest) {
+            error = "roughness: " + shown + " is out of range: " + lim.text;
+            return false;
+        }
+        if (e < lim.lowest || e > lim.highest) warning = "roughness: " + shown + " taken, outside the usual " + lim.text;
+        epsi = duct_roughness_to_ft(e, u);
+        id = "custom";
+    }
+    return true;
+}
+
+int sized_by_cell(sized_by by) {
+    switch (by) {
+    case sized_by::diameter: return cell_diameter;
+    case sized_by::velocity: return cell_velocity;
+    default: return cell_friction;
+    }
+}
+
+const char* sized_by_name(sized_by by) {
+    switch (by) {
+    case sized_by::diameter: return "diameter";
+    case sized_by::velocity: return "velocity";
+    default: return "friction";
+    }
+}
+
+size_outcome size_duct(const size_request& q) {
+    size_outcome out;
+    const int cell = sized_by_cell(q.by);
+    const duct_units u = q.settings.units;
+    const duct_conditions c = duct_settings_conditions(q.settings);
+    const duct_startup_duct start = duct_startup_for(u);
+    const double length = q.length ? *q.length : duct_from_ip(cell_length, start.length, u);
+    for (const std::string& e : {range_error("flow", q.flow, cell_flow, u), range_error(sized_by_name(q.by), q.value, cell, u),
+                                 range_error("length", length, cell_length, u)})
+        if (!e.empty()) {
+            out.error = e;
+            return out;
+        }
+
+    size_result r{};
+    r.units = u;
+    r.settings = q.settings;
+    if (!resolve_wall(q.material, q.roughness, u, r.epsi, r.material, out.error, out.warning)) return out;
+
+    r.parm[0] = duct_to_ip(cell_flow, q.flow, u);
+    r.parm[cell - 1] = duct_to_ip(cell, q.value, u);
+    r.parm[4] = q.length ? duct_to_ip(cell_length, length, u) : start.length;
+    duct_resize(r.parm, cell, r.epsi, c);
+
+    const bool metric = u != duct_units::ip;
+    r.next_size = metric ? duct_size_up_mm(r.parm[1] * duct_mm_per_in) : duct_size_up(r.parm[1]);
+    const double next_in = metric ? r.next_size / duct_mm_per_in : r.next_size;
+    r.next_velocity = duct_velocity(r.parm[0], next_in);
+    r.next_friction = duct_friction_in(next_in, r.next_velocity, r.epsi, c);
+    r.rectangles = metric ? duct_rect_list_mm(r.parm[1] * duct_mm_per_in, start.aspect)
+                          : duct_rect_list(r.parm[1], start.aspect);
+    duct_conditions ta = c, cw = c;
+    ta.model = duct_friction_model::altshul_tsal;
+    cw.model = duct_friction_model::colebrook;
+    r.altshul_tsal_factor = duct_friction_factor(r.parm[1], r.parm[2], r.epsi, ta);
+    r.colebrook_factor = duct_friction_factor(r.parm[1], r.parm[2], r.epsi, cw);
+    const duct_conditions& other = c.model == duct_friction_model::colebrook ? ta : cw;
+    r.other_model_deviation_pct = (duct_friction_in(r.parm[1], r.parm[2], r.epsi, other) / r.parm[3] - 1.0) * 100.0;
+    out.result = r;
+    return out;
+}

@@ -1,0 +1,60 @@
+#include "console/web/web_backend.hpp"
+
+#include "console/biosbuff.hpp"
+#include "console/codepage.hpp"
+#include "console/palette.hpp"
+#include "console/terminal/key_tables.hpp"
+
+#include <emscripten.h>
+
+// The page's side lives in page.js (the KarvoPage object); these are the
+// calls into it.
+EM_JS(void, page_present, (const void* cells, int col, int row), { KarvoPage.present(cells, col, row); });
+EM_JS(int, page_take_key, (), { return KarvoPage.takeKey(); });
+EM_ASYNC_JS(void, page_wait_key, (), { await KarvoPage.waitKey(); });
+EM_JS(void, page_tone, (int hz), { KarvoPage.tone(hz); });
+EM_ASYNC_JS(void, page_sleep, (int ms), { await new Promise(resolve => setTimeout(resolve, ms)); });
+EM_ASYNC_JS(void, page_restart_after_key, (), { await KarvoPage.restartAfterKey(); });
+
+// What page.js asks of the program: the keystroke word of a plain ASCII
+// byte and of Alt with a letter or digit (the terminal's tables), the
+// Unicode glyph of a code page byte, and a PC colour as 0xRRGGBB.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int karvo_ascii_word(int byte) { return keys::ascii_word(static_cast<std::uint8_t>(byte)); }
+EMSCRIPTEN_KEEPALIVE int karvo_alt_word(int byte) { return keys::alt_word(static_cast<std::uint8_t>(byte)); }
+EMSCRIPTEN_KEEPALIVE int karvo_glyph(int byte) { return static_cast<int>(cp437_to_unicode(static_cast<std::uint8_t>(byte))); }
+EMSCRIPTEN_KEEPALIVE int karvo_colour(int colour) { return static_cast<int>(pc_palette[colour & 15]); }
+}
+
+void web_backend::present(const pc_screen& s) { page_present(s.cells, s.col, s.row); }
+
+void web_backend::poll_input() {
+    while (!bios_keyboard_full()) {
+        const int word = page_take_key();
+        if (!word) break;
+        bios_keyboard_put(static_cast<std::uint16_t>(word));
+    }
+}
+
+void web_backend::wait_input(const pc_screen& s) {
+    poll_input();
+    if (bios_keyboard_waiting()) return;
+    present(s);
+    page_wait_key();
+    poll_input();
+}
+
+void web_backend::tone(int hz) { page_tone(hz); }
+
+void web_backend::tone_off() { page_tone(0); }
+
+void web_backend::sleep_ms(const pc_screen& s, int ms) {
+    present(s);
+    page_sleep(ms);
+}
+
+void web_backend::leave(const pc_screen& s, int) {
+    page_tone(0);
+    present(s);
+    for (;;) page_restart_after_key();
+}

@@ -1,0 +1,57 @@
+#include "karvo/air.hpp"
+
+#include <cmath>
+
+double duct_atmosphere_pressure(double z_m) { return 101325.0 * std::pow(1.0 - 2.25577e-5 * z_m, 5.2559); }
+
+double duct_air_density(double t_k, double p) { return p / (duct_air_gas_constant * t_k); }
+
+double duct_air_viscosity(double t_k) { return 1.458e-6 * std::pow(t_k, 1.5) / (t_k + 110.4); }
+
+double duct_kelvin_of_f(double t_f) { return (t_f - 32.0) * 5.0 / 9.0 + 273.15; }
+
+duct_conditions duct_air_conditions(double temp_f, double altitude_ft, duct_friction_model model) {
+    const double t = duct_kelvin_of_f(temp_f), ts = duct_kelvin_of_f(duct_standard_temp_f);
+    const double rho = duct_air_density(t, duct_atmosphere_pressure(altitude_ft * 0.3048));
+    const double rho_s = duct_air_density(ts, duct_atmosphere_pressure(0.0));
+    return {rho / rho_s, duct_air_viscosity(t) / duct_air_viscosity(ts), model};
+}
+
+double duct_exponent_method_ratio(const duct_conditions& c) {
+    return std::pow(c.density_ratio, 0.9) * std::pow(c.viscosity_ratio, 0.1);
+}
+
+double duct_colebrook(double re, double rr) {
+    // x = 1/sqrt(f); g(x) = x + 2 log10(rr/3.7 + 2.51 x / Re) = 0 has one
+    // root for x > 0, g rising through it; Newton from the Altshul factor
+    // reaches it in a few passes, and the last passes polish the last bit.
+    const double a = rr / 3.7, b = 2.51 / re, k = 2.0 / std::log(10.0);
+    double x = 1.0 / std::sqrt(0.11 * std::pow(rr + 68.0 / re, 0.25));
+    for (int pass = 0; pass < 50; ++pass) {
+        const double inner = a + b * x;
+        const double g = x + 2.0 * std::log10(inner);
+        const double step = g / (1.0 + k * b / inner);
+        x -= step;
+        if (std::fabs(step) <= 1e-16 * x) break;
+    }
+    return 1.0 / (x * x);
+}
+
+double duct_reynolds_in(double d, double v, const duct_conditions& c) {
+    return duct_reynolds(d, v) * c.density_ratio / c.viscosity_ratio;
+}
+
+double duct_friction_factor(double d, double v, double e, const duct_conditions& c) {
+    const double re = duct_reynolds_in(d, v, c);
+    if (c.model == duct_friction_model::colebrook) return duct_colebrook(re, 12.0 * e / d);
+    double f = std::pow(12.0 * e / d + 68.0 / re, 0.25) * 0.11;
+    // Tsal's correction of the Altshul factor for smooth ducts. It is not
+    // continuous at the switch: just below 0.018 gives about 0.0181.
+    if (f < 0.018) f = 0.85 * f + 0.0028;
+    return f;
+}
+
+double duct_friction_in(double d, double v, double e, const duct_conditions& c) {
+    const double f = duct_friction_factor(d, v, e, c);
+    return std::pow(v / 4005.0, 2.0) * (f * 1200.0) / d * c.density_ratio;
+}

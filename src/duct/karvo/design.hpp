@@ -1,0 +1,64 @@
+// Design sizing: the smallest standard duct, round, rectangular or flat
+// oval, whose friction rate and velocity stay within a job's limits, with
+// a cap on its depth and on its aspect ratio. Pure functions of the duct
+// library; computed in inch-pound, the standard sizes those of the units.
+//
+// Flat oval ducts: minor axis a, major axis M (in), by the Heyt-Diaz
+// equivalent diameter (Heyt J. W. and Diaz M. J., Pressure drop in flat
+// oval spiral air duct, ASHRAE Transactions 81(2), 1975; ASHRAE
+// Fundamentals, Duct Design):
+//   De = 1.55 A^0.625 / P^0.25,  A = pi a^2 / 4 + a (M - a),  P = pi a + 2 (M - a)
+// (the exponent on the area is 0.625; one reference misprints it 0.325).
+#pragma once
+
+#include "karvo/air.hpp"
+#include "karvo/units.hpp"
+
+#include <limits>
+
+enum class duct_shape : int { round, rect, oval };
+
+// The limit a duct breaks, or the one that decided the choice.
+enum class duct_limit : int { none, friction, velocity, height, aspect };
+
+struct duct_design_limits {
+    double max_friction;  // in. of water per 100 ft
+    double max_velocity = std::numeric_limits<double>::infinity();  // ft/min
+    double max_height = std::numeric_limits<double>::infinity();    // in: the depth, the short side or minor axis
+    double aspect_max = 4.0;                                         // long over short side
+};
+
+// A standard duct: round (a the diameter), rectangular (a the short side,
+// b the long one) or flat oval (a the minor axis, b the major), sides in
+// the units' length (in or mm), the rest inch-pound.
+struct duct_candidate {
+    duct_shape shape;
+    double a, b;
+    double equivalent_diameter;  // in
+    double area;                 // ft^2
+    double velocity;             // ft/min, the flow over the real area
+    double friction;             // in. of water per 100 ft
+};
+
+struct duct_design {
+    bool found;
+    duct_candidate chosen;
+    duct_limit decided_by;      // what the next smaller duct breaks; none when it is the smallest size
+    bool has_smaller;
+    duct_candidate smaller;     // the next smaller standard duct
+    duct_limit smaller_breaks;  // the first limit it breaks, in the order friction, velocity, height, aspect
+    duct_limit unmet;           // when none is found: the limit that cannot be met
+};
+
+// Heyt-Diaz equivalent diameter of a flat oval duct (any one length unit).
+double duct_oval_equivalent_diameter(double minor, double major);
+
+// The smallest standard duct of the shape that carries flow q (CFM) within
+// the limits, with roughness e (ft) in the conditions c. Sizes: inch-pound
+// the duct size steps (whole inches to 20, even inches to 52, multiples
+// of 4 above, from 3 in); metric the EN 1506 diameters for round ducts and
+// a 50 mm step for sides and axes. Rectangles and ovals are chosen by the
+// least area, ties going to the squarer; their velocity is the flow over
+// their own area.
+duct_design duct_design_size(duct_shape shape, double q, const duct_design_limits& limits, double e,
+                             const duct_conditions& c, duct_units units);

@@ -1,0 +1,43 @@
+#include "karvo/units.hpp"
+
+#include "karvo/rules.hpp"
+
+namespace {
+int index_of(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }
+
+constexpr double metric_factors[duct_cells] = {
+    duct_lps_per_cfm, duct_mm_per_in, duct_mps_per_fpm, duct_pa_per_m_per_inwg_per_100ft, duct_m_per_ft,
+    duct_pa_per_inwg,
+};
+constexpr const char* names[3][duct_cells] = {
+    {"CFM", "in", "ft/min", "in. of water per 100 ft", "ft", "in. of water"},
+    {"L/s", "mm", "m/s", "Pa/m", "m", "Pa"},
+    {"m\u00b3/h", "mm", "m/s", "Pa/m", "m", "Pa"},
+};
+}  // namespace
+
+double duct_unit_factor(int cell, duct_units units) {
+    if (units == duct_units::ip) return 1.0;
+    if (units == duct_units::si_m3h && index_of(cell) == 0) return duct_m3h_per_cfm;
+    return metric_factors[index_of(cell)];
+}
+
+double duct_from_ip(int cell, double v, duct_units units) {
+    return units == duct_units::ip ? v : v * duct_unit_factor(cell, units);
+}
+
+double duct_to_ip(int cell, double v, duct_units units) {
+    return units == duct_units::ip ? v : v / duct_unit_factor(cell, units);
+}
+
+double duct_roughness_from_ft(double e, duct_units units) {
+    return units == duct_units::ip ? e : e * duct_mm_per_ft;
+}
+
+double duct_roughness_to_ft(double e, duct_units units) {
+    return units == duct_units::ip ? e : e / duct_mm_per_ft;
+}
+
+const char* duct_unit_name(int cell, duct_units units) { return names[static_cast<int>(units)][index_of(cell)]; }
+
+const char* duct_roughness_unit_name(duct_units units) { return units == duct_units::ip ? "ft" : "mm"; }

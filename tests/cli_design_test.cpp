@@ -1,0 +1,113 @@
+// karvo size --max-friction and design rows of karvo batch, through the
+// real streams.
+#include "karvo/design.hpp"
+#include "process_run.hpp"
+#include "size_json.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace {
+const std::string karvo = KARVO_PATH;
+
+nlohmann::json design_json(std::vector<std::string> a) { return size_json(karvo, std::move(a)); }
+}  // namespace
+
+TEST(DesignSize, EachShapeAndWhatDecided) {
+    nlohmann::json j = design_json({"--flow", "1000", "--max-friction", "0.1"});
+    EXPECT_EQ(j["schema"], "karvo-design/1");
+    EXPECT_EQ(j["shape"], "round");
+    EXPECT_EQ(j["duct"]["diameter"], 14.0);
+    EXPECT_EQ(j["decided_by"], "friction");
+    EXPECT_EQ(j["next_smaller"]["diameter"], 13.0);
+    EXPECT_EQ(j["next_smaller"]["breaks"], "friction");
+
+    j = design_json({"--flow", "1000", "--max-friction", "0.1", "--shape", "rect", "--max-height", "8"});
+    EXPECT_EQ(j["duct"]["short_side"], 8.0);
+    EXPECT_EQ(j["duct"]["long_side"], 22.0);
+    EXPECT_EQ(j["decided_by"], "height");
+    EXPECT_NEAR(j["duct"]["velocity"].get<double>(), 1000 / (8 * 22 / 144.0), 1e-9);  // its own area
+
+    j = design_json({"--flow", "1000", "--max-friction", "0.1", "--max-velocity", "800", "--shape", "oval"});
+    EXPECT_EQ(j["duct"]["minor_axis"], 9.0);
+    EXPECT_EQ(j["duct"]["major_axis"], 22.0);
+    EXPECT_EQ(j["decided_by"], "velocity");
+    EXPECT_NEAR(j["duct"]["equivalent_diameter"].get<double>(), duct_oval_equivalent_diameter(9, 22), 1e-12);
+
+    process_result r = run_process(karvo, {"size", "--flow", "1000", "--max-friction", "0.1", "--shape", "rect",
+                                           "--aspect-max", "1.2"});
+    EXPECT_EQ(r.out.substr(0, 37), "Duct            12 x 14 in rectangula");
+    EXPECT_NE(r.out.find("Decided by      aspect: the next smaller, 11 x 15 in rectangular, breaks the aspect limit"),
+              std::string::npos) << r.out;
+    r = run_process(karvo, {"size", "--flow", "1000", "--max-friction", "0.1", "--format", "csv"});
+    EXPECT_EQ(r.out, "design_shape,design_side_a_in,design_side_b_in,design_equivalent_diameter_in,"
+                     "design_friction_inwg_per_100ft,design_velocity_fpm,design_decided_by,smaller_side_a_in,"
+                     "smaller_side_b_in,smaller_breaks\n"
+                     "round,14,14,14,0.0967058706367645,935.4412992416701,friction,13,13,friction\n");
+}
+
+TEST(DesignSize, MetricAndRefusals) {
+    nlohmann::json j = design_json({"--units", "si", "--flow", "500", "--max-friction", "1"});
+    EXPECT_EQ(j["duct"]["diameter"], 355.0);
+    EXPECT_EQ(j["units"]["sides"], "mm");
+    j = design_json({"--units", "si", "--flow", "500", "--max-friction", "1", "--shape", "rect", "--max-height", "200"});
+    EXPECT_EQ(j["duct"]["short_side"], 200.0);
+    EXPECT_EQ(std::fmod(j["duct"]["long_side"].get<double>(), 50.0), 0.0);
+    EXPECT_LE(j["duct"]["friction"].get<double>(), 1.0);
+
+    const struct { std::vector<std::string> a; const char* says; } refused[] = {
+        {{"--flow", "20000", "--max-friction", "0.1", "--shape", "rect", "--max-height", "6"},
+         "karvo: no rectangular duct meets the limits: the height limit cannot be met\n"},
+        {{"--flow", "1000", "--max-friction", "0.1", "--shape", "rect", "--max-height", "8", "--aspect-max", "2.5"},
+         "the aspect limit cannot be met"},
+        {{"--flow", "1000", "--max-friction", "20"}, "karvo: --max-friction: 20 is out of range: 0.01 \u2264 Friction \u2264 10.0\n"},
+        {{"--flow", "1000", "--max-friction", "0.1", "--friction", "0.1"}, "--friction excludes --max-friction"},
+        {{"--flow", "1000", "--friction", "0.1", "--shape", "rect"}, "--shape is for design sizing: give --max-friction with it"},
+        {{"--flow", "1000", "--max-friction", "0.1", "--aspect-max", "0.5"}, "--aspect-max: 0.5 is below 1"},
+        {{"--flow", "1000", "--max-friction", "0.1", "--shape", "square"}, "square"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> a = c.a;
+        a.insert(a.begin(), "size");
+        process_result r = run_process(karvo, a);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(DesignSize, BatchWithMixedRows) {
+    process_result r = run_process(karvo, {"batch", "--format", "jsonl"},
+                                   "tag,flow,friction,max_friction,max_velocity,shape,max_height,aspect_max\n"
+                                   "A,1000,0.1,,,,,\nB,1000,,0.1,,rect,8,\nC,20000,,0.1,,rect,6,\n"
+                                   "D,1000,,0.1,800,oval,,\nE,1000,0.1,0.1,,,,\nF,1000,,0.1,,triangle,,\n");
+    EXPECT_EQ(r.status, 1);
+    std::vector<nlohmann::json> rows;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) rows.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_TRUE(rows[0]["design"].is_null());
+    EXPECT_EQ(rows[0]["result"]["flow"], 1000.0);
+    EXPECT_TRUE(rows[1]["result"].is_null());
+    EXPECT_EQ(rows[1]["design"]["duct"]["long_side"], 22.0);
+    EXPECT_EQ(rows[2]["error"], "no rectangular duct meets the limits: the height limit cannot be met");
+    EXPECT_EQ(rows[3]["design"]["decided_by"], "velocity");
+    EXPECT_EQ(rows[4]["error"], "give max_friction or one of friction, diameter, velocity, not both");
+    EXPECT_EQ(rows[5]["error"], "shape: \"triangle\" is not one of round, rect, oval");
+
+    // In CSV the design columns follow the sizing ones, before the error.
+    r = run_process(karvo, {"batch"}, "flow,max_friction,shape\n1000,0.1,rect\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream csv(r.out);
+    std::string header, row;
+    std::getline(csv, header);
+    std::getline(csv, row);
+    EXPECT_NE(header.find(",rectangles,design_shape,design_side_a_in,"), std::string::npos) << header;
+    EXPECT_EQ(header.substr(header.size() - 21), ",smaller_breaks,error");
+    EXPECT_NE(row.find(",rect,11,15,"), std::string::npos) << row;
+    // A schedule without design columns is written as before.
+    r = run_process(karvo, {"batch"}, "flow,friction\n1000,0.1\n");
+    EXPECT_EQ(r.out.find("design_"), std::string::npos);
+}

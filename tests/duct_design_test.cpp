@@ -1,0 +1,115 @@
+// Design sizing: the smallest standard duct within the limits.
+#include "karvo/design.hpp"
+#include "karvo/rules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double unlimited = std::numeric_limits<double>::infinity();
+duct_design design(duct_shape s, double q, duct_design_limits l, duct_units u = duct_units::ip, double e = 0.00075) {
+    return duct_design_size(s, q, l, e, duct_standard_conditions, u);
+}
+duct_design_limits limits(double f, double v = unlimited, double h = unlimited, double r = 4) { return {f, v, h, r}; }
+}  // namespace
+
+TEST(Design, HeytDiazByHand) {
+    // A = pi a^2/4 + a (M - a), P = pi a + 2 (M - a), De = 1.55 A^0.625 / P^0.25.
+    // Worked with full-precision pi; the library's stored pi moves the tenth digit.
+    EXPECT_NEAR(duct_oval_equivalent_diameter(10, 24), 16.18313243824934, 1e-9 * 16.18);
+    EXPECT_NEAR(duct_oval_equivalent_diameter(8, 18), 12.545186306389878, 1e-9 * 12.55);
+    // A flat oval with equal axes is round: 1.55 (pi/4)^0.625 / pi^0.25 d = 1.0004 d.
+    EXPECT_NEAR(duct_oval_equivalent_diameter(12, 12), 12 * 1.55 * std::pow(duct_pi / 4, 0.625) / std::pow(duct_pi, 0.25), 1e-12);
+}
+
+TEST(Design, EachLimitDecidesInEachShape) {
+    const struct { duct_shape shape; duct_design_limits l; duct_limit decided; double a, b; } cases[] = {
+        {duct_shape::round, limits(0.1), duct_limit::friction, 14, 14},
+        {duct_shape::round, limits(0.1, 700), duct_limit::velocity, 17, 17},      // 16 in: 716 ft/min
+        {duct_shape::rect, limits(0.1), duct_limit::friction, 11, 15},
+        {duct_shape::rect, limits(0.1, 600), duct_limit::velocity, 15, 16},       // exactly 600 ft/min
+        {duct_shape::rect, limits(0.1, unlimited, 8), duct_limit::height, 8, 22},  // 11 x 16 has the same area
+        {duct_shape::rect, limits(0.1, unlimited, unlimited, 1.2), duct_limit::aspect, 12, 14},
+        {duct_shape::oval, limits(0.1), duct_limit::friction, 14, 14},
+        {duct_shape::oval, limits(0.1, 800), duct_limit::velocity, 9, 22},
+        {duct_shape::oval, limits(0.1, unlimited, 8), duct_limit::height, 8, 24},
+        {duct_shape::oval, limits(0.1, 900, unlimited, 1.5), duct_limit::aspect, 12, 16},
+    };
+    for (const auto& c : cases) {
+        const duct_design d = design(c.shape, 1000, c.l);
+        ASSERT_TRUE(d.found) << static_cast<int>(c.shape);
+        EXPECT_EQ(d.chosen.a, c.a) << static_cast<int>(c.shape) << " " << static_cast<int>(c.decided);
+        EXPECT_EQ(d.chosen.b, c.b) << static_cast<int>(c.shape) << " " << static_cast<int>(c.decided);
+        EXPECT_EQ(d.decided_by, c.decided) << static_cast<int>(c.shape) << " " << d.chosen.a << "x" << d.chosen.b;
+        // The next smaller duct breaks the limit that decided.
+        EXPECT_EQ(d.smaller_breaks, c.decided);
+    }
+}
+
+TEST(Design, ADuctExactlyAtTheLimitIsTaken) {
+    // The 14 in duct's own friction rate and velocity as the limits.
+    const double v14 = duct_velocity(1000, 14), f14 = duct_friction(14, v14, 0.00075);
+    duct_design d = design(duct_shape::round, 1000, limits(f14));
+    EXPECT_EQ(d.chosen.a, 14);
+    d = design(duct_shape::round, 1000, limits(1, v14));
+    EXPECT_EQ(d.chosen.a, 14);
+    EXPECT_EQ(d.decided_by, duct_limit::velocity);
+    // A rectangle exactly at the height and the aspect.
+    d = design(duct_shape::rect, 1000, limits(0.1, unlimited, 8, 22.0 / 8));
+    EXPECT_EQ(d.chosen.a, 8);
+    EXPECT_EQ(d.chosen.b, 22);
+}
+
+TEST(Design, TheLimitThatCannotBeMet) {
+    duct_design d = design(duct_shape::rect, 1000, limits(0.1, unlimited, 8, 2.5));
+    EXPECT_FALSE(d.found);
+    EXPECT_EQ(d.unmet, duct_limit::aspect);  // 8 x 22 would do, at 2.75
+    d = design(duct_shape::rect, 20000, limits(0.1, unlimited, 6));
+    EXPECT_FALSE(d.found);
+    EXPECT_EQ(d.unmet, duct_limit::height);
+    d = design(duct_shape::oval, 20000, limits(0.1, unlimited, 20, 1.2));
+    EXPECT_FALSE(d.found);
+    EXPECT_EQ(d.unmet, duct_limit::aspect);
+}
+
+TEST(Design, MetricSizes) {
+    duct_design d = design(duct_shape::round, duct_to_ip(cell_flow, 500, duct_units::si),
+                           limits(duct_to_ip(cell_friction, 1, duct_units::si)), duct_units::si);
+    EXPECT_EQ(d.chosen.a, 355);  // EN 1506
+    EXPECT_EQ(d.smaller.a, 315);
+    d = design(duct_shape::rect, duct_to_ip(cell_flow, 500, duct_units::si),
+               limits(duct_to_ip(cell_friction, 1, duct_units::si), unlimited, 200 / 25.4), duct_units::si);
+    EXPECT_EQ(d.chosen.a, 200);
+    EXPECT_EQ(std::fmod(d.chosen.b, 50), 0);
+}
+
+// Over a grid of flows and limits, in both unit modes and all shapes: the
+// duct chosen meets every limit and the next smaller one breaks one.
+TEST(Design, ChosenMeetsEveryLimitAndTheNextSmallerBreaksOne) {
+    int checked = 0;
+    for (duct_units u : {duct_units::ip, duct_units::si})
+        for (duct_shape s : {duct_shape::round, duct_shape::rect, duct_shape::oval})
+            for (double q : {60.0, 400.0, 2500.0, 15000.0, 90000.0})
+                for (double f : {0.03, 0.1, 0.4})
+                    for (double v : {unlimited, 1500.0})
+                        for (double h : {unlimited, 14.0}) {
+                            const duct_design_limits l = limits(f, v, h, 3);
+                            const duct_design d = design(s, q, l, u);
+                            if (!d.found) continue;
+                            ++checked;
+                            const duct_candidate& c = d.chosen;
+                            const double per_in = u == duct_units::ip ? 1 : 1 / 25.4;
+                            EXPECT_LE(c.friction, l.max_friction);
+                            EXPECT_LE(c.velocity, l.max_velocity);
+                            if (s != duct_shape::round) {
+                                EXPECT_LE(c.a * per_in, l.max_height * (1 + 1e-12));
+                                EXPECT_LE(c.b, l.aspect_max * c.a * (1 + 1e-12));
+                            }
+                            if (d.has_smaller) {
+                                EXPECT_NE(d.smaller_breaks, duct_limit::none) << q << " " << f;
+                            }
+                        }
+    EXPECT_GT(checked, 300);
+}
