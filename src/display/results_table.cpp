@@ -3,15 +3,10 @@
 #include "karvo/rules.hpp"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 const char* const labels[6] = {"Flow rate", "Diameter", "Velocity", "Friction rate", "Duct length", "Pressure drop"};
-
-// Whole-number cells show their value truncated toward zero, as a 32-bit
-// integer would hold it.
-long whole(double v) { return static_cast<long>(static_cast<std::int32_t>(v)); }
 
 // Right of the table's frame (column 31) nothing but a value too wide for
 // its field ever writes on a value's row, up to the rectangle panel.
@@ -38,18 +33,10 @@ void blank_old_overflow(int row) {
     if (any) puttext(from, row, last_col_outside, row, cells);
 }
 
-// Eight columns and a blank, with the decimals the calculator's rules give
-// the cell in the mode.
+// Eight columns and a blank, the text the calculator's rules give the
+// cell in the mode (a whole number truncated, or its decimals).
 void write_value(int cell, double v_ip, duct_units units) {
-    const double v = duct_shown_value(cell, v_ip, units);
-    const int decimals = duct_shown_decimals(cell, units);
-    if (decimals == 0) {
-        cprintf("%#8ld ", whole(v));
-    } else {
-        char format[16];
-        std::snprintf(format, sizeof format, "%%#8.%df ", decimals);
-        cprintf(format, v);
-    }
+    cprintf("%8s ", duct_shown_text(cell, v_ip, units).c_str());
     blank_old_overflow(cell + 5);
 }
 }  // namespace

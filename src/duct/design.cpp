@@ -1,33 +1,35 @@
 #include "karvo/design.hpp"
 
 #include "karvo/duct.hpp"
+#include "karvo/rules.hpp"
 
 #include <cmath>
 #include <vector>
 
 namespace {
-// The standard sizes of a shape in the units, in the units' length.
+// The standard sizes of a shape in the units, in the units' length, up to
+// the largest duct the rectangle list is made for: the steps of the round
+// sizes from 3 in (or the first EN 1506 diameter), and in metric a 50 mm
+// step for the sides and axes of the other shapes.
 std::vector<double> standard_sizes(duct_shape shape, duct_units units) {
     std::vector<double> sizes;
     if (units == duct_units::ip) {
-        for (double s = 3; s <= 20; s += 1) sizes.push_back(s);
-        for (double s = 22; s <= 52; s += 2) sizes.push_back(s);
-        for (double s = 56; s <= duct_rect_max_diameter; s += 4) sizes.push_back(s);
+        for (double s = 3; s <= duct_rect_max_diameter; s = duct_size_up(s + 1)) sizes.push_back(s);
     } else if (shape == duct_shape::round) {
-        for (double s : {63, 80, 100, 125, 150, 160, 200, 250, 300, 315, 355, 400, 450, 500, 560, 630, 710, 800, 900,
-                         1000, 1120, 1250})
+        for (double s = duct_size_up_mm(0); s <= duct_rect_max_diameter * duct_mm_per_in; s = duct_size_up_mm(s + 1))
             sizes.push_back(s);
-        for (double s = 1500; s <= duct_rect_max_diameter * duct_mm_per_in; s += 250) sizes.push_back(s);
     } else {
         for (double s = 50; s <= duct_rect_max_diameter * duct_mm_per_in; s += 50) sizes.push_back(s);
     }
     return sizes;
 }
 
+// Inches in one of the units' lengths.
+double inches_per_unit(duct_units units) { return units == duct_units::ip ? 1.0 : 1.0 / duct_mm_per_in; }
+
 duct_candidate make(duct_shape shape, double a, double b, double q, double e, const duct_conditions& c,
                     duct_units units) {
-    const double per_in = units == duct_units::ip ? 1.0 : 1.0 / duct_mm_per_in;
-    const double ai = a * per_in, bi = b * per_in;
+    const double ai = a * inches_per_unit(units), bi = b * inches_per_unit(units);
     duct_candidate d{shape, a, b, 0, 0, 0, 0};
     switch (shape) {
     case duct_shape::round:
@@ -40,7 +42,7 @@ duct_candidate make(duct_shape shape, double a, double b, double q, double e, co
         break;
     case duct_shape::oval:
         d.equivalent_diameter = duct_oval_equivalent_diameter(ai, bi);
-        d.area = (duct_pi * ai * ai / 4.0 + ai * (bi - ai)) / 144.0;
+        d.area = duct_oval_area(ai, bi) / 144.0;
         break;
     }
     d.velocity = q / d.area;
@@ -52,7 +54,7 @@ duct_candidate make(duct_shape shape, double a, double b, double q, double e, co
 
 // The first limit the duct breaks, in order; none when it meets them all.
 duct_limit breaks(const duct_candidate& d, const duct_design_limits& l, duct_units units) {
-    const double per_in = units == duct_units::ip ? 1.0 : 1.0 / duct_mm_per_in;
+    const double per_in = inches_per_unit(units);
     if (d.friction > l.max_friction) return duct_limit::friction;
     if (d.velocity > l.max_velocity) return duct_limit::velocity;
     if (d.shape != duct_shape::round && d.a * per_in > l.max_height * (1 + 1e-12)) return duct_limit::height;
@@ -65,7 +67,7 @@ duct_limit breaks(const duct_candidate& d, const duct_design_limits& l, duct_uni
 double side_area(const duct_candidate& d) {
     switch (d.shape) {
     case duct_shape::rect: return d.a * d.b;
-    case duct_shape::oval: return duct_pi * d.a * d.a / 4.0 + d.a * (d.b - d.a);
+    case duct_shape::oval: return duct_oval_area(d.a, d.b);
     default: return d.a * d.a;
     }
 }
@@ -133,11 +135,11 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
 }
 }  // namespace
 
+double duct_oval_area(double minor, double major) { return duct_pi * minor * minor / 4.0 + minor * (major - minor); }
+
 double duct_oval_equivalent_diameter(double minor, double major) {
-    const double a = minor, m = major;
-    const double area = duct_pi * a * a / 4.0 + a * (m - a);
-    const double perimeter = duct_pi * a + 2.0 * (m - a);
-    return 1.55 * std::pow(area, 0.625) / std::pow(perimeter, 0.25);
+    const double perimeter = duct_pi * minor + 2.0 * (major - minor);
+    return 1.55 * std::pow(duct_oval_area(minor, major), 0.625) / std::pow(perimeter, 0.25);
 }
 
 duct_design duct_design_size(duct_shape shape, double q, const duct_design_limits& limits, double e,

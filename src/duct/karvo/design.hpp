@@ -50,6 +50,9 @@ struct duct_design {
     duct_limit unmet;           // when none is found: the limit that cannot be met
 };
 
+// Cross-section of a flat oval duct, pi a^2 / 4 + a (M - a), in the square
+// of the axes' unit.
+double duct_oval_area(double minor, double major);
 // Heyt-Diaz equivalent diameter of a flat oval duct (any one length unit).
 double duct_oval_equivalent_diameter(double minor, double major);
 
