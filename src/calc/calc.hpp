@@ -4,12 +4,12 @@
 
 #include "karvo/settings.hpp"
 
-// Everything main keeps while the calculator runs, in one place. Nothing
-// of it is global; main hands it to the steps below.
 // How value entry ended: still typing, taken or abandoned, or ended by Up
 // or Down, which the loop then acts on without reading a new key.
 enum duct_entry_end : int { entry_typing = 0, entry_done = 1, entry_moved = 2 };
 
+// Everything main keeps while the calculator runs, in one place. Nothing
+// of it is global; main hands it to the steps below.
 struct duct_state {
     // The six quantities: flow CFM, diameter in, velocity ft/min, friction
     // rate in. of water per 100 ft, length ft, pressure drop in. of water.

@@ -36,14 +36,9 @@ constexpr const char* column_names[column_count] = {"flow",         "friction", 
 constexpr int problems_shown = 5;
 constexpr std::size_t flush_at = 1 << 16;
 
-std::string trimmed_lower(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    std::string t = a == std::string::npos ? "" : s.substr(a, b - a + 1);
-    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return t;
-}
+std::string trimmed_lower(const std::string& s) { return lower_ascii(trim_blanks(s)); }
 
-bool blank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+bool blank(const std::string& s) { return trim_blanks(s).empty(); }
 
 // The request a row spells (a duct to size, or one to design), or the
 // reason it spells none.
@@ -67,19 +62,18 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
                                                       cell_length,   -1,            roughness_quantity, -1,
                                                       -1,            cell_friction, cell_velocity, -1,
                                                       cell_diameter, -1};
-    auto number = [&](column c, double& into) {
-        if (!out.error.empty()) return;
-        quantity_read v = read_quantity(*field(c), quantity_of[c], units);
+    // The value read from column c, or the reason it has none.
+    auto take = [&](column c, const quantity_read& v, double& into) {
         if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;
         else into = *v.value;
+        return v.value.has_value();
+    };
+    auto number = [&](column c, double& into) {
+        if (out.error.empty()) take(c, read_quantity(*field(c), quantity_of[c], units), into);
     };
     // A number without a unit, within a range when one is given.
     auto plain = [&](column c, const duct_entry_range* range, double& into) {
-        if (!out.error.empty() || !field(c)) return false;
-        quantity_read v = read_plain(*field(c), range);
-        if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;
-        else into = *v.value;
-        return out.error.empty();
+        return out.error.empty() && field(c) && take(c, read_plain(*field(c), range), into);
     };
 
     // What every row may give: the flow, the wall and the air.
@@ -127,10 +121,9 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
         }
         plain(col_aspect_max, nullptr, d.aspect_max);
         if (field(col_shape)) {
-            const std::string shape = trimmed_lower(*field(col_shape));
-            if (shape == "rect") d.shape = duct_shape::rect;
-            else if (shape == "oval") d.shape = duct_shape::oval;
-            else if (shape != "round" && out.error.empty()) out.error = "shape: \"" + *field(col_shape) + "\" is not one of round, rect, oval";
+            const std::optional<duct_shape> shape = shape_named(trimmed_lower(*field(col_shape)));
+            if (shape) d.shape = *shape;
+            else if (out.error.empty()) out.error = "shape: \"" + *field(col_shape) + "\" is not one of round, rect, oval";
         }
         if (out.error.empty()) out.design = d;
         return out;

@@ -15,19 +15,24 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr const char* version_text = "karvo " KARVO_VERSION;
 
-// The text given to a numeric option, read as that quantity in the mode.
-bool read_number(const CLI::Option* option, const std::string& text, int quantity, duct_units units, double& into) {
-    quantity_read v = read_quantity(text, quantity, units);
+// The value an option's text was read as; false after saying why it has none.
+bool take(const CLI::Option* option, const quantity_read& v, double& into) {
     if (!v.value) {
         say(option->get_name() + ": " + v.error);
         return false;
     }
     into = *v.value;
     return true;
+}
+
+// The text given to a numeric option, read as that quantity in the mode.
+bool read_number(const CLI::Option* option, const std::string& text, int quantity, duct_units units, double& into) {
+    return take(option, read_quantity(text, quantity, units), into);
 }
 
 const std::vector<std::string> unit_modes = {"ip", "si", "si-m3h"};
@@ -53,13 +58,7 @@ void add_settings(CLI::App* app, settings_options& o, const char* units_text) {
 // An option's number without a unit, in its range when one is given;
 // false after saying why not.
 bool read_plain_option(const CLI::Option* option, const std::string& text, const duct_entry_range* range, double& into) {
-    quantity_read v = read_plain(text, range);
-    if (!v.value) {
-        say(option->get_name() + ": " + v.error);
-        return false;
-    }
-    into = *v.value;
-    return true;
+    return take(option, read_plain(text, range), into);
 }
 
 // The settings the options name; false after saying why not.
@@ -121,6 +120,18 @@ void add_size(CLI::App& app, size_options& o) {
                            ->type_name("NUMBER");
 }
 
+// A CSV document of one row: the header of fields, then the row that
+// append writes.
+template <class Append>
+std::string one_row_csv(const std::vector<std::string>& fields, Append append) {
+    std::string out;
+    for (const std::string& field : fields) out += (out.empty() ? "" : ",") + field;
+    out += '\n';
+    append(out);
+    out += '\n';
+    return out;
+}
+
 int write_out(const std::string& out) {
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? cli_ok : cli_usage;
@@ -131,7 +142,7 @@ int run_design(const size_options& o) {
     design_request q;
     if (!read_settings(o.settings, q.settings)) return cli_usage;
     const duct_units u = q.settings.units;
-    q.shape = o.shape == "rect" ? duct_shape::rect : o.shape == "oval" ? duct_shape::oval : duct_shape::round;
+    q.shape = *shape_named(o.shape);  // the option's check allows only the three
     double v = 0;
     if (!read_number(o.flow_opt, o.flow, cell_flow, u, q.flow)) return cli_usage;
     if (!read_number(o.max_friction_opt, o.max_friction, cell_friction, u, q.max_friction)) return cli_usage;
@@ -160,10 +171,7 @@ int run_design(const size_options& o) {
     if (o.format == "json") {
         out = design_json(d).dump(2) + "\n";
     } else if (o.format == "csv") {
-        for (const std::string& field : design_csv_fields(u)) out += (out.empty() ? "" : ",") + field;
-        out += '\n';
-        append_design_csv(out, d, ',');
-        out += '\n';
+        out = one_row_csv(design_csv_fields(u), [&](std::string& row) { append_design_csv(row, d, ','); });
     } else {
         out = design_text(d);
     }
@@ -215,10 +223,7 @@ int run_size(const size_options& o) {
     if (o.format == "json") {
         out = json_report(*sized.result).dump(2) + "\n";
     } else if (o.format == "csv") {
-        for (const std::string& field : csv_result_fields(u)) out += (out.empty() ? "" : ",") + field;
-        out += '\n';
-        append_csv_result(out, *sized.result, ',');
-        out += '\n';
+        out = one_row_csv(csv_result_fields(u), [&](std::string& row) { append_csv_result(row, *sized.result, ','); });
     } else {
         out = text_report(*sized.result);
     }

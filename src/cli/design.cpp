@@ -27,9 +27,9 @@ std::string limit_error(const char* name, double v, const char* why) {
 // short side or minor axis first, as the panel lists rectangles.
 std::string duct_words(const duct_candidate& c, duct_units u) {
     const char* unit = u == duct_units::ip ? "in" : "mm";
-    if (c.shape == duct_shape::round) return shortest_text(c.a) + " " + unit + " round";
-    return shortest_text(c.a) + " x " + shortest_text(c.b) + " " + unit +
-           (c.shape == duct_shape::rect ? " rectangular" : " flat oval");
+    const std::string sides =
+        c.shape == duct_shape::round ? shortest_text(c.a) : shortest_text(c.a) + " x " + shortest_text(c.b);
+    return sides + " " + unit + " " + shape_words(c.shape);
 }
 
 nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
@@ -51,6 +51,20 @@ const char* shape_name(duct_shape shape) {
     switch (shape) {
     case duct_shape::rect: return "rect";
     case duct_shape::oval: return "oval";
+    default: return "round";
+    }
+}
+
+std::optional<duct_shape> shape_named(std::string_view name) {
+    for (duct_shape shape : {duct_shape::round, duct_shape::rect, duct_shape::oval})
+        if (name == shape_name(shape)) return shape;
+    return std::nullopt;
+}
+
+const char* shape_words(duct_shape shape) {
+    switch (shape) {
+    case duct_shape::rect: return "rectangular";
+    case duct_shape::oval: return "flat oval";
     default: return "round";
     }
 }
@@ -88,8 +102,7 @@ design_outcome design_duct(const design_request& q) {
     out.flow_ip = duct_to_ip(cell_flow, q.flow, u);
     const duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
     if (!d.found) {
-        out.error = std::string("no ") + (q.shape == duct_shape::round ? "round" : q.shape == duct_shape::rect ? "rectangular" : "flat oval") +
-                    " duct meets the limits: the " + limit_name(d.unmet) + " limit cannot be met";
+        out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_name(d.unmet) + " limit cannot be met";
         return out;
     }
     out.design = d;

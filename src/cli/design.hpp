@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Every value in the units of the settings' mode.
@@ -36,7 +37,11 @@ struct design_outcome {
 // entry ranges, the others positive, the aspect at least 1) and searches.
 design_outcome design_duct(const design_request& request);
 
+// A shape's name in options and files ("round", "rect", "oval"), the shape
+// such a name gives, and its words in text ("round", "rectangular", "flat oval").
 const char* shape_name(duct_shape shape);
+std::optional<duct_shape> shape_named(std::string_view name);
+const char* shape_words(duct_shape shape);
 const char* limit_name(duct_limit limit);
 
 // What is written of a design: text for people, the JSON object of schema

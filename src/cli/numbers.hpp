@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+// text without the blanks and tabs around it.
+std::string_view trim_blanks(std::string_view text);
+// text with its ASCII capitals made small.
+std::string lower_ascii(std::string_view text);
+
 // The finite number that text spells, with blanks around it allowed;
 // nothing when it is empty, not wholly a number, or not finite.
 std::optional<double> parse_number(std::string_view text);

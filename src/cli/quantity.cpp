@@ -24,12 +24,6 @@ constexpr unit_spelling spellings[] = {
     {roughness_quantity, "ft", duct_units::ip}, {roughness_quantity, "mm", duct_units::si},
 };
 
-std::string lower(std::string_view s) {
-    std::string t(s);
-    for (char& c : t) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return t;
-}
-
 std::string units_of(int quantity) {
     std::string list;
     bool seen_modes[3] = {};
@@ -53,7 +47,7 @@ double convert(int quantity, double v, duct_units unit_mode, duct_units mode) {
 quantity_read read_quantity(std::string_view text, int quantity, duct_units mode) {
     quantity_read out;
     const std::string_view all = text;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    text.remove_prefix(static_cast<std::size_t>(trim_blanks(text).data() - text.data()));  // the blanks before it
     // The number is the longest start of the text that reads as one.
     std::size_t end = 0;
     while (end < text.size() && std::string_view("0123456789.+-eE").find(text[end]) != std::string_view::npos) ++end;
@@ -64,9 +58,7 @@ quantity_read read_quantity(std::string_view text, int quantity, duct_units mode
         out.error = not_a_number(all);
         return out;
     }
-    std::string unit = lower(text.substr(end));
-    while (!unit.empty() && (unit.front() == ' ' || unit.front() == '\t')) unit.erase(0, 1);
-    while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
+    const std::string unit = lower_ascii(trim_blanks(text.substr(end)));
     if (unit.empty()) {
         out.value = *number;
         return out;
@@ -78,7 +70,7 @@ quantity_read read_quantity(std::string_view text, int quantity, duct_units mode
         return out;
     }
     for (const unit_spelling& u : spellings)
-        if (u.quantity == quantity && unit == lower(u.spelling)) {
+        if (u.quantity == quantity && unit == lower_ascii(u.spelling)) {
             out.value = convert(quantity, *number, u.mode, mode);
             return out;
         }
