@@ -4,17 +4,17 @@
 // units and restartAfterKey; nothing here runs on a timer.
 var KarvoPage = (function () {
   'use strict';
-  // Keys by event.code: the scan code alone and with Ctrl. Ctrl-PgUp and
-  // Ctrl-PgDn never reach a page (the browser keeps them for its tabs), so
-  // Ctrl-Up and Ctrl-Down stand for them: the menu's moves to the top and
-  // bottom edge.
-  const named = {
-    ArrowUp: [0x48, 0x84], ArrowDown: [0x50, 0x76], ArrowLeft: [0x4B, 0x73], ArrowRight: [0x4D, 0x74],
-    Home: [0x47, 0x77], End: [0x4F, 0x75], PageUp: [0x49, 0x84], PageDown: [0x51, 0x76],
-    Insert: [0x52, 0x92], Delete: [0x53, 0x93],
-    F1: [0x3B, 0x5E], F2: [0x3C, 0x5F], F3: [0x3D, 0x60], F4: [0x3E, 0x61], F5: [0x3F, 0x62],
-    F6: [0x40, 0x63], F7: [0x41, 0x64], F8: [0x42, 0x65], F9: [0x43, 0x66], F10: [0x44, 0x67],
-  };
+  // The keys the program knows by name (keys::named in its key tables),
+  // by event.code in the order of that list from 1; its words come from
+  // the program. F11 and F12 stay the browser's (full screen, tools).
+  const namedKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown',
+                     'Insert', 'Delete', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', null, null,
+                     'BackTab'];
+  const namedKey = (code) => namedKeys.indexOf(code) + 1;  // 0: not a named key
+  // Ctrl-PgUp and Ctrl-PgDn never reach a page (the browser keeps them for
+  // its tabs), so Ctrl-Up and Ctrl-Down stand for them: the menu's moves
+  // to the top and bottom edge.
+  const ctrlStandIns = { ArrowUp: 'PageUp', ArrowDown: 'PageDown' };
   const exitPrompt = 'Press any key to start KARVO again.';
 
   const queue = [];
@@ -24,14 +24,12 @@ var KarvoPage = (function () {
   let firstScreen = true, keyAt = 0;
   const stats = { presents: 0, latencies: [] };
 
-  function word(scan, ch) { return (scan << 8) | ch; }
-
   // The keystroke word of a keydown, or 0 for a key the calculator does
   // not take (left to the browser).
   function keyWord(e) {
     if (e.metaKey) return 0;
-    const n = named[e.code];
-    if (n) return word(e.ctrlKey ? n[1] : n[0], 0);
+    const n = namedKey(e.ctrlKey && ctrlStandIns[e.code] ? ctrlStandIns[e.code] : e.code);
+    if (n) return Module._karvo_named_word(n, e.ctrlKey ? 1 : 0);
     if (e.altKey && !e.ctrlKey) {
       const m = /^(?:Key([A-Z])|Digit([0-9]))$/.exec(e.code);
       return m ? Module._karvo_alt_word((m[1] || m[2]).toLowerCase().charCodeAt(0)) : 0;
@@ -42,12 +40,9 @@ var KarvoPage = (function () {
       if (!selected && (e.code === 'KeyC' || e.code === 'KeyZ')) return Module._karvo_ascii_word(e.code === 'KeyC' ? 3 : 26);
       return 0;
     }
-    switch (e.key) {
-      case 'Enter': return word(0x1C, 0x0D);
-      case 'Escape': return word(0x01, 0x1B);
-      case 'Backspace': return word(0x0E, 0x08);
-      case 'Tab': return e.shiftKey ? word(0x0F, 0) : word(0x0F, 0x09);
-    }
+    if (e.key === 'Tab' && e.shiftKey) return Module._karvo_named_word(namedKey('BackTab'), 0);
+    const control = { Enter: 0x0D, Escape: 0x1B, Backspace: 0x08, Tab: 0x09 }[e.key];
+    if (control) return Module._karvo_ascii_word(control);
     if (e.key.length === 1 && e.key.charCodeAt(0) >= 0x20 && e.key.charCodeAt(0) < 0x7F)
       return Module._karvo_ascii_word(e.key.charCodeAt(0));
     return 0;
