@@ -83,10 +83,10 @@ design_outcome design_duct(const design_request& q) {
     design_outcome out;
     out.settings = q.settings;
     const duct_units u = q.settings.units;
-    for (const auto& [name, problem] : {std::pair{"flow: ", range_problem(q.flow, duct_cell_range(cell_flow, u))},
-                                        std::pair{"max-friction: ", range_problem(q.max_friction, duct_cell_range(cell_friction, u))}})
-        if (!problem.empty()) {
-            out.error = name + problem;
+    for (const std::string& e : {cell_range_error("flow", q.flow, cell_flow, u),
+                                 cell_range_error("max-friction", q.max_friction, cell_friction, u)})
+        if (!e.empty()) {
+            out.error = e;
             return out;
         }
     if (q.max_velocity && !(*q.max_velocity > 0)) out.error = limit_error("max-velocity", *q.max_velocity, "is not above 0");

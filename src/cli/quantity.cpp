@@ -96,6 +96,11 @@ std::string range_problem(double v, const duct_entry_range& r) {
     return shortest_text(v) + " is out of range: " + r.text;
 }
 
+std::string cell_range_error(const char* name, double v, int cell, duct_units units) {
+    const std::string problem = range_problem(v, duct_cell_range(cell, units));
+    return problem.empty() ? problem : std::string(name) + ": " + problem;
+}
+
 std::optional<duct_units> units_named(std::string_view name) {
     if (name == "ip") return duct_units::ip;
     if (name == "si") return duct_units::si;

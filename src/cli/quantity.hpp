@@ -30,6 +30,9 @@ quantity_read read_plain(std::string_view text, const duct_entry_range* range);
 // "20 is out of range: 50 ≤ CFM ≤ 200,000" (empty when v lies inside r).
 std::string not_a_number(std::string_view text);
 std::string range_problem(double v, const duct_entry_range& r);
+// "flow: 20 is out of range: 50 ≤ CFM ≤ 200,000" for a value of field name
+// typed as cell in the mode, or nothing when v lies inside its range.
+std::string cell_range_error(const char* name, double v, int cell, duct_units units);
 
 // The mode a --units value names: ip, si or si-m3h.
 std::optional<duct_units> units_named(std::string_view name);

@@ -7,12 +7,6 @@
 #include <strings.h>
 
 namespace {
-// "flow: 20 is out of range: 50 ≤ CFM ≤ 200,000", or nothing when v is inside.
-std::string range_error(const char* name, double v, int cell, duct_units units) {
-    const std::string problem = range_problem(v, duct_cell_range(cell, units));
-    return problem.empty() ? problem : std::string(name) + ": " + problem;
-}
-
 std::string material_list() {
     std::string list;
     for (const duct_wall_material& m : duct_materials) list += (list.empty() ? "" : ", ") + std::string(m.id);
@@ -72,8 +66,8 @@ size_outcome size_duct(const size_request& q) {
     const duct_conditions c = duct_settings_conditions(q.settings);
     const duct_startup_duct start = duct_startup_for(u);
     const double length = q.length ? *q.length : duct_from_ip(cell_length, start.length, u);
-    for (const std::string& e : {range_error("flow", q.flow, cell_flow, u), range_error(sized_by_name(q.by), q.value, cell, u),
-                                 range_error("length", length, cell_length, u)})
+    for (const std::string& e : {cell_range_error("flow", q.flow, cell_flow, u), cell_range_error(sized_by_name(q.by), q.value, cell, u),
+                                 cell_range_error("length", length, cell_length, u)})
         if (!e.empty()) {
             out.error = e;
             return out;

@@ -89,7 +89,7 @@ duct_rect_rows duct_rect_list_mm(double d_mm, double aspect) {
         return list;
     }
     double x = round_to_mm_step(square_side_per_diameter * d_mm);
-    double y = d_mm <= duct_rect_max_diameter * 25.4 ? round_to_mm_step(duct_rect(d_mm, x)) : mm_widest_side + 1;
+    double y = d_mm <= duct_rect_max_diameter * duct_mm_per_in ? round_to_mm_step(duct_rect(d_mm, x)) : mm_widest_side + 1;
     if (!(x <= mm_widest_side && y <= mm_widest_side)) {
         list.fit = duct_rect_fit::too_large;
         return list;

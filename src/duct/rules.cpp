@@ -28,10 +28,11 @@ constexpr duct_entry_range cell_ranges[3][5] = {{
     {0, 15000, "0 \u2264 Duct Length \u2264 15000"},
 }};
 constexpr int shown_decimals[2][duct_cells] = {{0, 1, 0, 4, 0, 4}, {0, 0, 2, 3, 0, 1}};
-int index_of(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }
 // The metric nudge against the last bit of the conversion back.
 constexpr double metric_nudge = 1.0 + 1e-12;
 }  // namespace
+
+int duct_cell_index(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }
 
 void duct_resize(double* parm, int cell, double e, const duct_conditions& c) {
     switch (cell) {
@@ -70,7 +71,7 @@ duct_startup_duct duct_startup_for(duct_units units) {
 }
 
 int duct_shown_decimals(int cell, duct_units units) {
-    return shown_decimals[units == duct_units::ip ? 0 : 1][index_of(cell)];
+    return shown_decimals[units == duct_units::ip ? 0 : 1][duct_cell_index(cell)];
 }
 
 double duct_shown_value(int cell, double v, duct_units units) {

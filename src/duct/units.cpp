@@ -3,8 +3,6 @@
 #include "karvo/rules.hpp"
 
 namespace {
-int index_of(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }
-
 constexpr double metric_factors[duct_cells] = {
     duct_lps_per_cfm, duct_mm_per_in, duct_mps_per_fpm, duct_pa_per_m_per_inwg_per_100ft, duct_m_per_ft,
     duct_pa_per_inwg,
@@ -18,8 +16,8 @@ constexpr const char* names[3][duct_cells] = {
 
 double duct_unit_factor(int cell, duct_units units) {
     if (units == duct_units::ip) return 1.0;
-    if (units == duct_units::si_m3h && index_of(cell) == 0) return duct_m3h_per_cfm;
-    return metric_factors[index_of(cell)];
+    if (units == duct_units::si_m3h && duct_cell_index(cell) == 0) return duct_m3h_per_cfm;
+    return metric_factors[duct_cell_index(cell)];
 }
 
 double duct_from_ip(int cell, double v, duct_units units) {
@@ -38,6 +36,6 @@ double duct_roughness_to_ft(double e, duct_units units) {
     return units == duct_units::ip ? e : e / duct_mm_per_ft;
 }
 
-const char* duct_unit_name(int cell, duct_units units) { return names[static_cast<int>(units)][index_of(cell)]; }
+const char* duct_unit_name(int cell, duct_units units) { return names[static_cast<int>(units)][duct_cell_index(cell)]; }
 
 const char* duct_roughness_unit_name(duct_units units) { return units == duct_units::ip ? "ft" : "mm"; }

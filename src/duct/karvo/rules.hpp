@@ -22,6 +22,8 @@ enum duct_cell : int {
     cell_pressure_drop = 6,  // in. of water
 };
 constexpr int duct_cells = 6;
+// The index 0 to 5 of a cell, a number outside 1 to 6 taken as the nearest end.
+int duct_cell_index(int cell);
 
 // parm[cell - 1] has just been given a new value: recomputes the others.
 // A new flow or friction rate re-sizes the duct for the friction rate; a
