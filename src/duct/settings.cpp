@@ -1,7 +1,7 @@
 #include "karvo/settings.hpp"
 
 namespace {
-constexpr double lb_per_ft3_per_kg_per_m3 = 0.3048 * 0.3048 * 0.3048 / 0.45359237;
+constexpr double lb_per_ft3_per_kg_per_m3 = duct_m_per_ft * duct_m_per_ft * duct_m_per_ft / 0.45359237;  // 1 lb = 0.45359237 kg
 constexpr duct_entry_range temp_ranges[2] = {{-40, 250, "-40 \u2264 \u00b0F \u2264 250"},
                                              {-40, 120, "-40 \u2264 \u00b0C \u2264 120"}};
 constexpr duct_entry_range altitude_ranges[2] = {{-1000, 15000, "-1000 \u2264 ft \u2264 15000"},
