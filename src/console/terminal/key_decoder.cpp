@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -15,7 +16,7 @@ bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 
 // The two numbers of "n;m" (defaults 1 and 1); false for private forms
 // (mouse reports, answers to queries).
-bool read_params(const std::string& p, int& n, int& m) {
+bool read_params(std::string_view p, int& n, int& m) {
     n = 1, m = 1;
     if (!p.empty() && (p[0] == '<' || p[0] == '=' || p[0] == '>' || p[0] == '?')) return false;
     int* target = &n;
@@ -39,7 +40,7 @@ bool read_params(const std::string& p, int& n, int& m) {
 }
 
 // The key of a CSI sequence; 0 when it is none.
-std::uint16_t csi_word(const std::string& params, std::uint8_t final_byte) {
+std::uint16_t csi_word(std::string_view params, std::uint8_t final_byte) {
     int n, m;
     if (!read_params(params, n, m)) return 0;
     int mods = m > 1 ? m - 1 : 0;
@@ -181,7 +182,7 @@ void key_decoder::in_csi(std::uint8_t b) {
             state_ = state::mouse;  // X10 mouse report: button, column, row
             skip_ = 3;
         } else {
-            emit(csi_word(std::string(params_, static_cast<std::size_t>(param_count_)), b));
+            emit(csi_word(std::string_view(params_, static_cast<std::size_t>(param_count_)), b));
         }
         return;
     }
