@@ -64,9 +64,9 @@ TEST(Batch, EveryRowInOrderWithItsErrorAndTheColumnsCarried) {
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 9u) << r.out;  // the header and 7 rows, one of them on two lines
     EXPECT_EQ(lines[0].substr(0, 56), "Room;FLOW;Friction;diameter;Velocity;Material;note;flow_");
-    EXPECT_EQ(lines[0].substr(lines[0].size() - 17), ";rectangles;error");
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 25), ";rectangles;error;warning");
     EXPECT_EQ(lines[1].substr(0, 60), "\"Office; north\";1000;0.1;;;;\"said \"\"urgent\"\"\";1000;13.906452");
-    EXPECT_EQ(lines[1].back(), ';');  // no error
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 2), ";;");  // no error, no warning
     EXPECT_NE(lines[2].find(";flow: 20 is out of range: 50 \u2264 CFM \u2264 200,000"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find(";0.0003;galvanized;28;"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find(";\"flow: \"\"abc\"\" is not a number\""), std::string::npos) << lines[4];
@@ -151,8 +151,9 @@ TEST(Batch, OutputIsReplacedWholeOrNotAtAll) {
     {
         child_process child(karvo, {"batch", "-o", out});
         child.write_input("flow,friction\n1000,0.1\n");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(folder_entries(dir.path).size(), 3u);  // the temporary file beside it
+        // The run writes into an unnamed file in the folder, which no listing shows.
+        EXPECT_TRUE(wait_for([&] { return holds_file_in(child.pid(), dir.path); }));
+        EXPECT_EQ(folder_entries(dir.path), (std::vector<std::string>{"schedule.csv", "sized.csv"}));
         child.signal(SIGINT);
         r = child.finish();
     }

@@ -136,7 +136,7 @@ TEST(Size, RefusalsSayWhyOnStderrWithStatusTwo) {
         {args({"--flow", "1000", "--velocity", "20000"}), "300 \u2264 Velocity \u2264 10000"},
         {args({"--flow", "1000", "--friction", "11"}), "0.01 \u2264 Friction \u2264 10.0"},
         {args({"--flow", "1000", "--friction", "0.1", "--length", "-1"}), "0 \u2264 Duct Length \u2264 50000"},
-        {args({"--flow", "1000", "--friction", "0.1", "--roughness", "0.2"}), "0.0001 \u2264 \u03b5 \u2264 0.0100"},
+        {args({"--flow", "1000", "--friction", "0.1", "--roughness", "0.2"}), "--roughness: 0.2 ft is out of range: 0.00005 to 0.05 ft"},
         {args({"--flow", "1000", "--friction", "0.1", "--material", "steel"}), "\"steel\" is not one of pvc"},
         {args({"--flow", "abc", "--friction", "0.1"}), "karvo: --flow: \"abc\" is not a number\n"},
         {args({"--flow", "1e999", "--friction", "0.1"}), "is not a number"},
@@ -161,10 +161,43 @@ TEST(Size, RefusalsSayWhyOnStderrWithStatusTwo) {
 }
 
 TEST(Size, ARoughnessOutsideTheUsualRangeIsTakenWithAWarning) {
-    process_result r = size(args({"--flow", "1000", "--friction", "0.1", "--roughness", "0.03"}), "json");
+    // The warning states the range as it acts: up to 0.015 ft no word.
+    const struct { const char* units; const char* e; const char* warned; } cases[] = {
+        {"ip", "0.012", ""},
+        {"ip", "0.015", ""},
+        {"ip", "0.0151", "karvo: warning: roughness: 0.0151 ft taken, outside the usual 0.0001 to 0.015 ft\n"},
+        {"ip", "0.03", "karvo: warning: roughness: 0.03 ft taken, outside the usual 0.0001 to 0.015 ft\n"},
+        {"ip", "0.00008", "karvo: warning: roughness: 0.00008 ft taken, outside the usual 0.0001 to 0.015 ft\n"},
+        {"si", "4.5", ""},
+        {"si", "6", "karvo: warning: roughness: 6 mm taken, outside the usual 0.03 to 4.5 mm\n"},
+    };
+    for (const auto& c : cases) {
+        process_result r = run_process(karvo, {"size", "--units", c.units, "--flow", "1000", "--friction", "1",
+                                               "--roughness", c.e, "--format", "json"});
+        EXPECT_EQ(r.status, 0) << c.e;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["roughness"], std::stod(c.e));
+        EXPECT_EQ(r.err, c.warned) << c.e;
+    }
+}
+
+TEST(Size, AFlowThatIsNotTurbulentIsSizedWithAWarning) {
+    // 50 CFM in a 120 in duct: v = 0.6366 ft/min, Re = 8.56 d v = 8.56 x 120 x 0.6366 = 653.9.
+    process_result r = size(args({"--flow", "50", "--diameter", "120"}), "text");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(nlohmann::json::parse(r.out)["roughness"], 0.03);
-    EXPECT_EQ(r.err, "karvo: warning: --roughness: 0.03 ft taken, outside the usual 0.0001 \u2264 \u03b5 \u2264 0.0100\n");
+    EXPECT_EQ(r.err, "karvo: warning: the flow is not turbulent (Reynolds number 653, below 4000): the friction "
+                     "relations do not hold\n");
+    EXPECT_EQ(size(args({"--flow", "1000", "--friction", "0.1"}), "text").err, "");
+    r = run_process(karvo, {"batch"}, "flow,diameter\n50,120\n1000,14\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string header, laminar, turbulent;
+    std::getline(lines, header);
+    std::getline(lines, laminar);
+    std::getline(lines, turbulent);
+    EXPECT_EQ(header.substr(header.size() - 14), ",error,warning");
+    EXPECT_NE(laminar.find(",,\"the flow is not turbulent (Reynolds number 653,"), std::string::npos) << laminar;
+    EXPECT_EQ(turbulent.substr(turbulent.size() - 2), ",,");
+    EXPECT_NE(r.err.find("karvo: warning: line 2: the flow is not turbulent"), std::string::npos) << r.err;
 }
 
 TEST(Size, HelpVersionAndSubcommands) {

@@ -32,7 +32,7 @@ TEST(Design, EachLimitDecidesInEachShape) {
         {duct_shape::rect, limits(0.1, 600), duct_limit::velocity, 15, 16},       // exactly 600 ft/min
         {duct_shape::rect, limits(0.1, unlimited, 8), duct_limit::height, 8, 22},  // 11 x 16 has the same area
         {duct_shape::rect, limits(0.1, unlimited, unlimited, 1.2), duct_limit::aspect, 12, 14},
-        {duct_shape::oval, limits(0.1), duct_limit::friction, 14, 14},
+        {duct_shape::oval, limits(0.1), duct_limit::friction, 10, 18},  // never 14 x 14: that is round
         {duct_shape::oval, limits(0.1, 800), duct_limit::velocity, 9, 22},
         {duct_shape::oval, limits(0.1, unlimited, 8), duct_limit::height, 8, 24},
         {duct_shape::oval, limits(0.1, 900, unlimited, 1.5), duct_limit::aspect, 12, 16},
@@ -42,9 +42,10 @@ TEST(Design, EachLimitDecidesInEachShape) {
         ASSERT_TRUE(d.found) << static_cast<int>(c.shape);
         EXPECT_EQ(d.chosen.a, c.a) << static_cast<int>(c.shape) << " " << static_cast<int>(c.decided);
         EXPECT_EQ(d.chosen.b, c.b) << static_cast<int>(c.shape) << " " << static_cast<int>(c.decided);
-        EXPECT_EQ(d.decided_by, c.decided) << static_cast<int>(c.shape) << " " << d.chosen.a << "x" << d.chosen.b;
-        // The next smaller duct breaks the limit that decided.
-        EXPECT_EQ(d.smaller_breaks, c.decided);
+        EXPECT_TRUE(duct_limit_in(d.deciding, c.decided)) << static_cast<int>(c.shape) << " " << d.chosen.a << "x" << d.chosen.b;
+        // The duct ranked just below breaks some limit (not always the one
+        // that decided: lifting that one may let a flatter duct through).
+        EXPECT_NE(d.smaller_breaks_all, 0u);
     }
 }
 
@@ -65,13 +66,26 @@ TEST(Design, ADuctExactlyAtTheLimitIsTaken) {
 TEST(Design, TheLimitThatCannotBeMet) {
     duct_design d = design(duct_shape::rect, 1000, limits(0.1, unlimited, 8, 2.5));
     EXPECT_FALSE(d.found);
-    EXPECT_EQ(d.unmet, duct_limit::aspect);  // 8 x 22 would do, at 2.75
+    // Each of the three, lifted alone, lets a duct through (8 x 22 at an
+    // aspect of 2.75, 11 x 15 above the height, 8 x 20 above the friction).
+    EXPECT_EQ(d.unmet_all, duct_limit_bit(duct_limit::friction) | duct_limit_bit(duct_limit::height) |
+                               duct_limit_bit(duct_limit::aspect));
     d = design(duct_shape::rect, 20000, limits(0.1, unlimited, 6));
     EXPECT_FALSE(d.found);
-    EXPECT_EQ(d.unmet, duct_limit::height);
+    EXPECT_TRUE(duct_limit_in(d.unmet_all, duct_limit::height));
+    EXPECT_FALSE(duct_limit_in(d.unmet_all, duct_limit::velocity));
     d = design(duct_shape::oval, 20000, limits(0.1, unlimited, 20, 1.2));
     EXPECT_FALSE(d.found);
-    EXPECT_EQ(d.unmet, duct_limit::aspect);
+    EXPECT_TRUE(duct_limit_in(d.unmet_all, duct_limit::aspect));
+    // A round duct's height is its diameter: 3000 CFM at 0.1 needs 22 in.
+    d = design(duct_shape::round, 3000, limits(0.1, unlimited, 10));
+    EXPECT_FALSE(d.found);
+    EXPECT_EQ(d.unmet_all, duct_limit_bit(duct_limit::friction) | duct_limit_bit(duct_limit::height));
+    // Only both lifted together: neither the friction nor the velocity
+    // limit alone lets a 10 in duct carry 3000 CFM.
+    d = design(duct_shape::round, 3000, limits(0.01, 300, 10));
+    EXPECT_FALSE(d.found);
+    EXPECT_TRUE(duct_limit_in(d.unmet_all, duct_limit::height));
 }
 
 TEST(Design, MetricSizes) {
@@ -103,13 +117,16 @@ TEST(Design, ChosenMeetsEveryLimitAndTheNextSmallerBreaksOne) {
                             const double per_in = u == duct_units::ip ? 1 : 1 / 25.4;
                             EXPECT_LE(c.friction, l.max_friction);
                             EXPECT_LE(c.velocity, l.max_velocity);
+                            EXPECT_LE(c.a * per_in, l.max_height * (1 + 1e-12));
                             if (s != duct_shape::round) {
-                                EXPECT_LE(c.a * per_in, l.max_height * (1 + 1e-12));
                                 EXPECT_LE(c.b, l.aspect_max * c.a * (1 + 1e-12));
+                            }
+                            if (s == duct_shape::oval) {
+                                EXPECT_GT(c.b, c.a);
                             }
                             if (d.has_smaller) {
                                 EXPECT_NE(d.smaller_breaks, duct_limit::none) << q << " " << f;
                             }
                         }
-    EXPECT_GT(checked, 300);
+    EXPECT_GT(checked, 250);
 }

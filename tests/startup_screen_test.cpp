@@ -189,15 +189,19 @@ TEST_F(Display, DiametersTooSmallForTheListShowTheFirstRowAlone) {
 TEST_F(Display, DiametersTooLargeForThreeDigitSidesShowANotice) {
     // What the keys reach today stays well below; the panel does not rely
     // on it.
-    for (double d : {400.5, 914748.0, 1e6, 1e300, static_cast<double>(INFINITY)}) {
+    for (double d : {1100.0, 914748.0, 1e6, 1e300, static_cast<double>(INFINITY)}) {
         duct_rect_pop(100, 5.1);
         duct_rect_pop(d, 5.1);
         EXPECT_EQ(calc_run::text(6, 51, 66), " sides over 999 ") << d;
         EXPECT_EQ(calc_run::text(7, 51, 66), std::string(16, '\xdc')) << d;
         for (int row = 8; row <= 23; ++row) EXPECT_TRUE(calc_run::blank_black(row, 50, 80)) << d << " " << row;
     }
-    duct_rect_pop(400, 5.1);  // the largest listed
+    duct_rect_pop(400, 5.1);
     EXPECT_EQ(panel().size(), 15u);
+    // Above 400 in the sides still fit in three digits: the list is shown
+    // (1000 CFM in a 120 in duct, then 30000 CFM at its friction rate).
+    duct_rect_pop(421.3, 5.1);
+    EXPECT_EQ(panel().front().substr(0, 10), "384 x 388 ");
 }
 
 TEST_F(Display, StatusMessagesTheirColumnsColoursAndTone) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <csignal>
 #include <cstdio>
 
@@ -178,6 +180,8 @@ TEST(TerminalInput, NoStaleDigitsRightOfTheTableAfterAWideValue) {
     k.t.bytes(hex("200000\r\x1b[B" "4\r\x1b[F" "50000\r\x1b[H\x1b[B" "20\r\x1b[F" "10\r"));
     pc_screen want = headless_after(keys);
     EXPECT_TRUE(shows(k.t, want)) << why(k.t, want);
-    // Column 31 keeps the digit the wide value put there; 32 to 49 are blank.
-    EXPECT_NE(k.t.row(9).find("517.1494 8" + std::string(18, ' ') + "█"), std::string::npos) << k.t.row(9);
+    // Column 31, the frame's edge the wide value wrote over, is blank as
+    // a nine-character value leaves it; 32 to 49 are blank too.
+    EXPECT_NE(k.t.row(9).find("517.1494" + std::string(20, ' ') + "█"), std::string::npos) << k.t.row(9);
+    EXPECT_TRUE(std::regex_search(k.t.row(11), std::regex("Pressure drop +[0-9.]+ +█"))) << k.t.row(11);
 }

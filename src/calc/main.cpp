@@ -8,8 +8,12 @@
 #endif
 
 #include <cstdio>
+#include <exception>
+#include <new>
 
-int main(int argc, char** argv) {
+namespace {
+// Runs the program; exceptions are left to main.
+int run(int argc, char** argv) {
     // With arguments, KARVO is a command-line tool (or the calculator with
     // options); alone, the calculator.
     duct_settings settings;
@@ -33,4 +37,21 @@ int main(int argc, char** argv) {
     }
     console_attach(term.get());
     duct_main(nullptr, settings);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever goes wrong is one line and status 2; the stack is unwound
+    // on the way here, so every unfinished output file is removed.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "karvo: out of memory\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "karvo: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "karvo: an unexpected error\n");
+    }
+    return 2;
 }

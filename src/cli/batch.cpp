@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,9 @@ constexpr const char* column_names[column_count] = {"flow",         "friction", 
                                                     "altitude",     "max_friction", "max_velocity", "shape",
                                                     "max_height",   "aspect_max"};
 constexpr int problems_shown = 5;
+// A record may have this many fields more than the header before it is
+// refused unread, so that one line of delimiters cannot fill the memory.
+constexpr std::size_t extra_fields_kept = 1000;
 constexpr std::size_t flush_at = 1 << 16;
 
 std::string trimmed_lower(const std::string& s) { return lower_ascii(trim_blanks(s)); }
@@ -89,8 +93,12 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
         number(col_roughness, v);
         roughness = v;
     }
-    if (plain(col_air_temp, &duct_air_temp_range(units), v)) own.air_temp_f = duct_temp_to_f(v, units);
-    if (plain(col_altitude, &duct_altitude_range(units), v)) own.altitude_ft = duct_altitude_to_ft(v, units);
+    // The air, in the mode's units or with its own ("21C", "1500m").
+    auto air = [&](column c, int quantity, const duct_entry_range& range, double& into) {
+        return out.error.empty() && field(c) && take(c, read_quantity_in(*field(c), quantity, units, range), into);
+    };
+    if (air(col_air_temp, temperature_quantity, duct_air_temp_range(units), v)) own.air_temp_f = duct_temp_to_f(v, units);
+    if (air(col_altitude, altitude_quantity, duct_altitude_range(units), v)) own.altitude_ft = duct_altitude_to_ft(v, units);
 
     int given = 0;
     sized_by by = sized_by::friction;
@@ -120,10 +128,14 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
             d.max_height = v;
         }
         plain(col_aspect_max, nullptr, d.aspect_max);
+        if (field(col_length)) {
+            number(col_length, v);
+            d.length = v;
+        }
         if (field(col_shape)) {
             const std::optional<duct_shape> shape = shape_named(trimmed_lower(*field(col_shape)));
             if (shape) d.shape = *shape;
-            else if (out.error.empty()) out.error = "shape: \"" + *field(col_shape) + "\" is not one of round, rect, oval";
+            else if (out.error.empty()) out.error = "shape: " + quoted_text(*field(col_shape)) + " is not one of round, rect, oval";
         }
         if (out.error.empty()) out.design = d;
         return out;
@@ -172,7 +184,10 @@ private:
     bool read_header();
     void write_header();
     void write_row(const std::vector<std::string>& fields, long line, const size_outcome* sized,
-                   const design_outcome* designed, const std::string& error);
+                   const design_outcome* designed, const std::string& error, const std::string& warning);
+    // Why the header has no flow column, when it can be told: a UTF-16
+    // file, or one split at another delimiter.
+    std::string header_hint() const;
     // Whether the schedule has design rows: its header has max_friction.
     bool designing() const { return at_[col_max_friction] >= 0; }
     bool flush();
@@ -184,6 +199,7 @@ private:
     output_file file_;
     std::optional<csv_reader> reader_;
     std::vector<std::string> header_;
+    std::vector<std::string> json_names_;  // the header's names, a repeated one with _2, _3 ...
     int at_[column_count];
     std::string buffer_;
     bool write_failed_ = false;
@@ -227,14 +243,39 @@ bool batch_run::read_header() {
             }
     }
     if (at_[col_flow] < 0) {
-        say(input_name_ + ": the header has no flow column");
+        const std::string hint = header_hint();
+        say(input_name_ + ": the header has no flow column" + (hint.empty() ? "" : "; " + hint));
         return false;
     }
     if (at_[col_friction] < 0 && at_[col_diameter] < 0 && at_[col_velocity] < 0 && at_[col_max_friction] < 0) {
         say(input_name_ + ": the header has none of the friction, diameter, velocity and max_friction columns");
         return false;
     }
+    reader_->limit_fields(header_.size() + extra_fields_kept);
+    // JSON objects cannot hold one name twice: a repeated column is kept as NAME_2, NAME_3, ...
+    for (std::size_t i = 0; i < header_.size(); ++i) {
+        std::string name = header_[i];
+        for (int n = 2; std::find(json_names_.begin(), json_names_.end(), name) != json_names_.end(); ++n)
+            name = header_[i] + "_" + std::to_string(n);
+        if (name != header_[i] && o_.format == batch_format::jsonl)
+            say("warning: " + input_name_ + ": the header repeats " + header_[i] + ": the second is " + name + " in JSON");
+        json_names_.push_back(name);
+    }
     return true;
+}
+
+std::string batch_run::header_hint() const {
+    std::string all;
+    for (const std::string& f : header_) all += f;
+    const bool utf16 = all.find('\0') != std::string::npos || all.rfind("\xff\xfe", 0) == 0 || all.rfind("\xfe\xff", 0) == 0;
+    if (utf16) return "the file looks like UTF-16: save it as UTF-8";
+    if (header_.size() != 1) return {};
+    const struct { char c; const char* option; } others[] = {{',', "','"}, {';', "';'"}, {'\t', "tab"}};
+    for (const auto& other : others)
+        if (other.c != o_.delimiter && all.find(other.c) != std::string::npos)
+            return std::string("no ") + (o_.delimiter == '\t' ? "tab" : std::string(1, o_.delimiter)) +
+                   " in the header; try --delimiter " + other.option;
+    return {};
 }
 
 void batch_run::write_header() {
@@ -250,21 +291,23 @@ void batch_run::write_header() {
     if (designing())
         for (const std::string& f : design_csv_fields(o_.settings.units)) add(f);
     add("error");
+    add("warning");
     buffer_ += '\n';
 }
 
 void batch_run::write_row(const std::vector<std::string>& fields, long line, const size_outcome* sized,
-                          const design_outcome* designed, const std::string& error) {
+                          const design_outcome* designed, const std::string& error, const std::string& warning) {
     const std::size_t width = header_.size();
     if (o_.format == batch_format::jsonl) {
         nlohmann::ordered_json j;
         j["line"] = line;
         nlohmann::ordered_json input = nlohmann::ordered_json::object();
-        for (std::size_t i = 0; i < width; ++i) input[header_[i]] = i < fields.size() ? fields[i] : std::string();
+        for (std::size_t i = 0; i < width; ++i) input[json_names_[i]] = i < fields.size() ? fields[i] : std::string();
         j["input"] = input;
         j["result"] = sized && sized->result ? json_report(*sized->result) : nullptr;
         if (designing()) j["design"] = designed && designed->design ? design_json(*designed) : nullptr;
         j["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
+        j["warning"] = warning.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(warning);
         buffer_ += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         buffer_ += '\n';
         return;
@@ -283,6 +326,8 @@ void batch_run::write_row(const std::vector<std::string>& fields, long line, con
         buffer_ += o_.delimiter;
     }
     append_csv_field(buffer_, error, o_.delimiter);
+    buffer_ += o_.delimiter;
+    append_csv_field(buffer_, warning, o_.delimiter);
     buffer_ += '\n';
 }
 
@@ -311,30 +356,39 @@ int batch_run::run() {
     std::vector<std::string> fields;
     csv_reader::status s = csv_reader::status::end;
     while (!interrupted() && (s = reader_->next(fields)) == csv_reader::status::record) {
+        // The rows of delimiters alone that a spreadsheet leaves are blank lines.
+        if (reader_->problem().empty() && std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
+            continue;
         ++rows;
-        std::string error;
+        std::string error, warning;
+        auto warn = [&](const std::vector<std::string>& ws) {
+            for (const std::string& w : ws) {
+                warned.add(reader_->line(), w);
+                warning += (warning.empty() ? "" : "; ") + w;
+            }
+        };
         std::optional<size_outcome> sized;
         std::optional<design_outcome> designed;
         if (!reader_->problem().empty()) {
             error = reader_->problem();
-        } else if (fields.size() > header_.size()) {
-            error = std::to_string(fields.size()) + " fields where the header has " + std::to_string(header_.size());
+        } else if (reader_->field_count() > header_.size()) {
+            error = std::to_string(reader_->field_count()) + " fields where the header has " + std::to_string(header_.size());
         } else {
             row_request r = read_row(fields, at_, o_.settings);
             if (r.request) {
                 sized = size_duct(*r.request);
                 error = sized->error;
-                if (!sized->warning.empty()) warned.add(reader_->line(), sized->warning);
+                warn(sized->warnings);
             } else if (r.design) {
                 designed = design_duct(*r.design);
                 error = designed->error;
-                if (!designed->warning.empty()) warned.add(reader_->line(), designed->warning);
+                warn(designed->warnings);
             } else {
                 error = r.error;
             }
         }
         if (!error.empty()) refused.add(reader_->line(), error);
-        write_row(fields, reader_->line(), sized ? &*sized : nullptr, designed ? &*designed : nullptr, error);
+        write_row(fields, reader_->line(), sized ? &*sized : nullptr, designed ? &*designed : nullptr, error, warning);
         if (buffer_.size() >= flush_at && !flush()) break;
         progress.update(rows, reader_->bytes_read());
     }

@@ -13,7 +13,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,40 +42,77 @@ const std::vector<std::string> unit_modes = {"ip", "si", "si-m3h"};
 constexpr const char* units_help = "Units of every value: ip (CFM, in, ft/min, in. of water per 100 ft, ft), si (L/s, "
                                    "mm, m/s, Pa/m, m) or si-m3h (si with the flow in m3/h); default ip";
 
-// The options every face takes: units, air and the friction model.
+// The options every face takes: units, air and the friction model. They
+// may stand before the subcommand as well as after it.
 struct settings_options {
     std::string units = "ip", air_temp, altitude, model = "altshul-tsal";
-    CLI::Option *air_temp_opt = nullptr, *altitude_opt = nullptr;
+    CLI::Option *units_opt = nullptr, *air_temp_opt = nullptr, *altitude_opt = nullptr, *model_opt = nullptr;
 };
 
 void add_settings(CLI::App* app, settings_options& o, const char* units_text) {
-    app->add_option("--units", o.units, units_text)->check(CLI::IsMember(unit_modes));
-    o.air_temp_opt = app->add_option("--air-temp", o.air_temp, "Air temperature, F (C in the metric modes); default 70 F")
+    o.units_opt = app->add_option("--units", o.units, units_text)->check(CLI::IsMember(unit_modes));
+    o.air_temp_opt = app->add_option("--air-temp", o.air_temp,
+                                     "Air temperature, F (C in the metric modes), or with its unit (21C); default 70 F")
                          ->type_name("NUMBER");
-    o.altitude_opt = app->add_option("--altitude", o.altitude, "Altitude, ft (m in the metric modes); default 0")
+    o.altitude_opt = app->add_option("--altitude", o.altitude,
+                                     "Altitude, ft (m in the metric modes), or with its unit (1500m); default 0")
                          ->type_name("NUMBER");
-    app->add_option("--friction-model", o.model, "altshul-tsal (the default) or colebrook")
-        ->check(CLI::IsMember({"altshul-tsal", "colebrook"}));
+    o.model_opt = app->add_option("--friction-model", o.model, "altshul-tsal (the default) or colebrook")
+                      ->check(CLI::IsMember({"altshul-tsal", "colebrook"}));
 }
 
-// An option's number without a unit, in its range when one is given;
-// false after saying why not.
-bool read_plain_option(const CLI::Option* option, const std::string& text, const duct_entry_range* range, double& into) {
-    return take(option, read_plain(text, range), into);
+// The settings as given: the texts of the options that were.
+struct settings_text {
+    std::optional<std::string> units, air_temp, altitude, model;
+};
+
+settings_text given(const settings_options& o) {
+    settings_text t;
+    auto take_given = [](const CLI::Option* opt, const std::string& text, std::optional<std::string>& into) {
+        if (opt->count()) into = text;
+    };
+    take_given(o.units_opt, o.units, t.units);
+    take_given(o.air_temp_opt, o.air_temp, t.air_temp);
+    take_given(o.altitude_opt, o.altitude, t.altitude);
+    take_given(o.model_opt, o.model, t.model);
+    return t;
+}
+
+// The settings given before a subcommand and after it, as one; false after
+// saying why, when the two name one setting differently.
+bool merge_settings(const settings_text& before, settings_text& after) {
+    struct one {
+        const std::optional<std::string>& before;
+        std::optional<std::string>& after;
+        const char* name;
+    };
+    for (const one& o : {one{before.units, after.units, "--units"}, one{before.air_temp, after.air_temp, "--air-temp"},
+                         one{before.altitude, after.altitude, "--altitude"},
+                         one{before.model, after.model, "--friction-model"}}) {
+        if (!o.before) continue;
+        if (o.after && *o.after != *o.before) {
+            say(std::string(o.name) + " is given twice, as " + *o.before + " and " + *o.after);
+            return false;
+        }
+        o.after = o.before;
+    }
+    return true;
 }
 
 // The settings the options name; false after saying why not.
-bool read_settings(const settings_options& o, duct_settings& s) {
-    s.units = *units_named(o.units);
+bool read_settings(const settings_text& o, duct_settings& s) {
+    s.units = *units_named(o.units.value_or("ip"));
     s.model = o.model == "colebrook" ? duct_friction_model::colebrook : duct_friction_model::altshul_tsal;
-    double v = 0;
-    if (o.air_temp_opt->count()) {
-        if (!read_plain_option(o.air_temp_opt, o.air_temp, &duct_air_temp_range(s.units), v)) return false;
-        s.air_temp_f = duct_temp_to_f(v, s.units);
+    quantity_read v;
+    if (o.air_temp) {
+        v = read_quantity_in(*o.air_temp, temperature_quantity, s.units, duct_air_temp_range(s.units));
+        if (!v.value) return say("--air-temp: " + v.error), false;
+        s.air_temp_f = duct_temp_to_f(*v.value, s.units);
     }
-    if (o.altitude_opt->count()) {
-        if (!read_plain_option(o.altitude_opt, o.altitude, &duct_altitude_range(s.units), v)) return false;
-        s.altitude_ft = duct_altitude_to_ft(v, s.units);
+    if (o.altitude) {
+        v = read_quantity_in(*o.altitude, altitude_quantity, s.units, duct_altitude_range(s.units));
+        if (!v.value) return say("--altitude: " + v.error), false;
+        s.altitude_ft = duct_altitude_to_ft(*v.value, s.units);
     }
     return true;
 }
@@ -80,6 +120,7 @@ bool read_settings(const settings_options& o, duct_settings& s) {
 struct size_options {
     std::string flow, friction, diameter, velocity, length, material, roughness, format = "text";
     settings_options settings;
+    settings_text chosen;  // the settings given, before the subcommand or after it
     CLI::Option *flow_opt, *friction_opt, *diameter_opt, *velocity_opt, *length_opt, *material_opt, *roughness_opt;
     // Design sizing.
     std::string max_friction, max_velocity, max_height, aspect_max, shape = "round";
@@ -90,15 +131,15 @@ void add_size(CLI::App& app, size_options& o) {
     CLI::App* size = app.add_subcommand("size", "Size one duct");
     size->set_version_flag("--version", version_text);
     size->footer(size_help_footer);
-    o.flow_opt = size->add_option("--flow", o.flow, "Flow, CFM")->type_name("NUMBER")->required();
-    o.friction_opt = size->add_option("--friction", o.friction, "Friction rate, in. of water per 100 ft")->type_name("NUMBER");
-    o.diameter_opt = size->add_option("--diameter", o.diameter, "Diameter, in")->type_name("NUMBER");
-    o.velocity_opt = size->add_option("--velocity", o.velocity, "Velocity, ft/min")->type_name("NUMBER");
+    o.flow_opt = size->add_option("--flow", o.flow, "Flow, CFM (L/s, or m3/h with --units si-m3h)")->type_name("NUMBER")->required();
+    o.friction_opt = size->add_option("--friction", o.friction, "Friction rate, in. of water per 100 ft (Pa/m)")->type_name("NUMBER");
+    o.diameter_opt = size->add_option("--diameter", o.diameter, "Diameter, in (mm)")->type_name("NUMBER");
+    o.velocity_opt = size->add_option("--velocity", o.velocity, "Velocity, ft/min (m/s)")->type_name("NUMBER");
     o.friction_opt->excludes(o.diameter_opt)->excludes(o.velocity_opt);
     o.diameter_opt->excludes(o.velocity_opt);
-    o.length_opt = size->add_option("--length", o.length, "Duct length, ft (default 100)")->type_name("NUMBER");
+    o.length_opt = size->add_option("--length", o.length, "Duct length, ft (m); default 100 ft (30 m)")->type_name("NUMBER");
     o.material_opt = size->add_option("--material", o.material, "pvc, galvanized, lined, flex or default")->type_name("NAME");
-    o.roughness_opt = size->add_option("--roughness", o.roughness, "Wall roughness, ft")->type_name("NUMBER");
+    o.roughness_opt = size->add_option("--roughness", o.roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
     o.material_opt->excludes(o.roughness_opt);
     size->add_option("--format", o.format, "text, json or csv (default text)")
         ->check(CLI::IsMember({"text", "json", "csv"}));
@@ -108,13 +149,12 @@ void add_size(CLI::App& app, size_options& o) {
                              ->type_name("NUMBER")
                              ->excludes(o.friction_opt)
                              ->excludes(o.diameter_opt)
-                             ->excludes(o.velocity_opt)
-                             ->excludes(o.length_opt);
+                             ->excludes(o.velocity_opt);
     o.max_velocity_opt = size->add_option("--max-velocity", o.max_velocity, "Design sizing: and within this velocity")
                              ->type_name("NUMBER");
     o.shape_opt = size->add_option("--shape", o.shape, "Design sizing: round (the default), rect or oval")
                       ->check(CLI::IsMember({"round", "rect", "oval"}));
-    o.max_height_opt = size->add_option("--max-height", o.max_height, "Design sizing: the most depth of a rect or oval")
+    o.max_height_opt = size->add_option("--max-height", o.max_height, "Design sizing: the most depth (a round duct's diameter; a rect's or oval's short side)")
                            ->type_name("NUMBER");
     o.aspect_max_opt = size->add_option("--aspect-max", o.aspect_max, "Design sizing: the most long/short ratio (default 4)")
                            ->type_name("NUMBER");
@@ -134,13 +174,13 @@ std::string one_row_csv(const std::vector<std::string>& fields, Append append) {
 
 int write_out(const std::string& out) {
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? cli_ok : cli_usage;
+    return cli_ok;  // a failed write is reported when the run ends
 }
 
 // karvo size --max-friction: design sizing.
 int run_design(const size_options& o) {
     design_request q;
-    if (!read_settings(o.settings, q.settings)) return cli_usage;
+    if (!read_settings(o.chosen, q.settings)) return cli_usage;
     const duct_units u = q.settings.units;
     q.shape = *shape_named(o.shape);  // the option's check allows only the three
     double v = 0;
@@ -154,8 +194,12 @@ int run_design(const size_options& o) {
         if (!read_number(o.max_height_opt, o.max_height, cell_diameter, u, v)) return cli_usage;
         q.max_height = v;
     }
-    if (o.aspect_max_opt->count() && !read_plain_option(o.aspect_max_opt, o.aspect_max, nullptr, q.aspect_max))
+    if (o.aspect_max_opt->count() && !take(o.aspect_max_opt, read_plain(o.aspect_max, nullptr), q.aspect_max))
         return cli_usage;
+    if (o.length_opt->count()) {
+        if (!read_number(o.length_opt, o.length, cell_length, u, v)) return cli_usage;
+        q.length = v;
+    }
     if (o.material_opt->count()) q.material = o.material;
     if (o.roughness_opt->count()) {
         if (!read_number(o.roughness_opt, o.roughness, roughness_quantity, u, v)) return cli_usage;
@@ -166,7 +210,7 @@ int run_design(const size_options& o) {
         say(d.error.rfind("no ", 0) == 0 ? d.error : "--" + d.error);
         return cli_usage;
     }
-    if (!d.warning.empty()) say("warning: --" + d.warning);
+    for (const std::string& w : d.warnings) say("warning: " + w);
     std::string out;
     if (o.format == "json") {
         out = design_json(d).dump(2) + "\n";
@@ -186,7 +230,7 @@ int run_size(const size_options& o) {
             return cli_usage;
         }
     size_request q;
-    if (!read_settings(o.settings, q.settings)) return cli_usage;
+    if (!read_settings(o.chosen, q.settings)) return cli_usage;
     const duct_units u = q.settings.units;
     if (!read_number(o.flow_opt, o.flow, cell_flow, u, q.flow)) return cli_usage;
     const CLI::Option* by = o.friction_opt->count()   ? o.friction_opt
@@ -218,7 +262,7 @@ int run_size(const size_options& o) {
         say("--" + sized.error);
         return cli_usage;
     }
-    if (!sized.warning.empty()) say("warning: --" + sized.warning);
+    for (const std::string& w : sized.warnings) say("warning: " + w);
     std::string out;
     if (o.format == "json") {
         out = json_report(*sized.result).dump(2) + "\n";
@@ -249,15 +293,16 @@ void add_batch(CLI::App& app, batch_args& b) {
 }
 }  // namespace
 
-cli_outcome cli_run(int argc, char** argv) {
+namespace {
+cli_outcome parse_and_run(int argc, char** argv) {
     CLI::App app{"KARVO sizes round sheet-metal air ducts, rectangular and flat-oval ones too.", "karvo"};
     app.set_version_flag("--version", version_text);
     app.footer(karvo_help_footer);
     app.require_subcommand(0, 1);
     bool si = false;
     settings_options calculator;
-    app.add_flag("--si", si, "The calculator in metric units, the flow in L/s (as --units si)");
-    add_settings(&app, calculator, "The calculator's units: ip, si or si-m3h (default ip)");
+    CLI::Option* si_opt = app.add_flag("--si", si, "The calculator in metric units, the flow in L/s (as --units si)");
+    add_settings(&app, calculator, "The units, of the calculator or of the subcommand after: ip, si or si-m3h (default ip)");
     size_options size;
     add_size(app, size);
     batch_args batch;
@@ -279,20 +324,45 @@ cli_outcome cli_run(int argc, char** argv) {
             say(e.what());
         return {false, {}, cli_usage};
     }
-    if (si && calculator.units != "ip") {
+    if (si && calculator.units_opt->count()) {
         say("--si and --units name the units twice");
         return {false, {}, cli_usage};
     }
-    if (app.got_subcommand("size")) return {false, {}, run_size(size)};
+    // What stands before a subcommand means what it means after it.
+    settings_text before = given(calculator);
+    if (si_opt->count()) before.units = "si";
+    if (app.got_subcommand("size")) {
+        size.chosen = given(size.settings);
+        if (!merge_settings(before, size.chosen)) return {false, {}, cli_usage};
+        return {false, {}, run_size(size)};
+    }
     if (app.got_subcommand("batch")) {
         batch.options.format = batch.format == "jsonl" ? batch_format::jsonl : batch_format::csv;
         batch.options.delimiter = batch.delimiter == "tab" ? '\t' : batch.delimiter[0];
-        if (!read_settings(batch.settings, batch.options.settings)) return {false, {}, cli_usage};
+        settings_text chosen = given(batch.settings);
+        if (!merge_settings(before, chosen) || !read_settings(chosen, batch.options.settings))
+            return {false, {}, cli_usage};
         return {false, {}, run_batch(batch.options)};
     }
     // The calculator: its settings checked before the screen starts.
-    if (si) calculator.units = "si";
     cli_outcome calc{true, {}, cli_ok};
-    if (!read_settings(calculator, calc.settings)) return {false, {}, cli_usage};
+    if (!read_settings(before, calc.settings)) return {false, {}, cli_usage};
     return calc;
+}
+}  // namespace
+
+cli_outcome cli_run(int argc, char** argv) {
+    cli_outcome outcome = parse_and_run(argc, argv);
+    // Whatever went to standard output (results, help, the version) must
+    // have arrived: a failed write is an error, never a silent success.
+    // (A closed pipe has ended the program by SIGPIPE already, unless that
+    // signal is ignored; then it is reported here too.)
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (failed) {
+        say(std::string("cannot write standard output: ") + (errno ? std::strerror(errno) : "a write error"));
+        outcome.start_calculator = false;
+        if (outcome.status == cli_ok) outcome.status = cli_usage;
+    }
+    return outcome;
 }

@@ -69,6 +69,9 @@ csv_reader::status csv_reader::next(std::vector<std::string>& fields) {
 
     record_line_ = line_;
     fields.emplace_back();
+    field_count_ = 1;
+    // Past the limit the fields are read into one scratch field, never kept.
+    std::string scratch;
     bool quoted = false, in_quotes = false;
     for (;;) {
         int c = get();
@@ -76,7 +79,7 @@ csv_reader::status csv_reader::next(std::vector<std::string>& fields) {
             if (in_quotes && problem_.empty()) problem_ = "a quoted field left open at the end of the input";
             break;
         }
-        std::string& field = fields.back();
+        std::string& field = field_count_ > fields.size() ? scratch : fields.back();
         if (in_quotes) {
             if (c == '"') {
                 if (peek() == '"') {
@@ -89,7 +92,8 @@ csv_reader::status csv_reader::next(std::vector<std::string>& fields) {
                 append(field, static_cast<char>(c));
             }
         } else if (c == delimiter_) {
-            fields.emplace_back();
+            if (++field_count_ <= max_fields_) fields.emplace_back();
+            scratch.clear();
             quoted = false;
         } else if (c == '\n' || c == '\r') {
             if (c == '\r' && peek() == '\n') get();

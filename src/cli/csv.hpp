@@ -19,6 +19,11 @@ public:
     enum class status { record, end, read_error };
     // The next record into fields (cleared first).
     status next(std::vector<std::string>& fields);
+    // Keeps at most n fields of a record; the rest are counted, not stored
+    // (a record of far more fields than its header is refused whole).
+    void limit_fields(std::size_t n) { max_fields_ = n; }
+    // How many fields the last record had, those not stored included.
+    std::size_t field_count() const { return field_count_; }
     // The line the last record began on (1 for the first line).
     long line() const { return record_line_; }
     // What was wrong with the last record, if anything: a quote left open
@@ -42,6 +47,7 @@ private:
     long line_ = 1, record_line_ = 0;
     long long bytes_read_ = 0;
     std::string problem_;
+    std::size_t max_fields_ = static_cast<std::size_t>(-1), field_count_ = 0;
 };
 
 // Appends field to out, quoted when it holds the delimiter, a quote or a

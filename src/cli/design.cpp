@@ -2,6 +2,7 @@
 
 #include "cli/numbers.hpp"
 #include "cli/quantity.hpp"
+#include "cli/report.hpp"
 #include "cli/sizing.hpp"
 #include "karvo/rules.hpp"
 
@@ -13,15 +14,11 @@ namespace {
 const std::vector<std::string> csv_fields[2] = {
     {"design_shape", "design_side_a_in", "design_side_b_in", "design_equivalent_diameter_in",
      "design_friction_inwg_per_100ft", "design_velocity_fpm", "design_decided_by", "smaller_side_a_in",
-     "smaller_side_b_in", "smaller_breaks"},
+     "smaller_side_b_in", "smaller_breaks", "design_pressure_drop_inwg"},
     {"design_shape", "design_side_a_mm", "design_side_b_mm", "design_equivalent_diameter_mm",
      "design_friction_pa_per_m", "design_velocity_mps", "design_decided_by", "smaller_side_a_mm", "smaller_side_b_mm",
-     "smaller_breaks"},
+     "smaller_breaks", "design_pressure_drop_pa"},
 };
-
-std::string limit_error(const char* name, double v, const char* why) {
-    return std::string(name) + ": " + shortest_text(v) + " " + why;
-}
 
 // "14 in round", "12 x 24 in rectangular", "10 x 24 in flat oval": the
 // short side or minor axis first, as the panel lists rectangles.
@@ -31,6 +28,9 @@ std::string duct_words(const duct_candidate& c, duct_units u) {
         c.shape == duct_shape::round ? shortest_text(c.a) : shortest_text(c.a) + " x " + shortest_text(c.b);
     return sides + " " + unit + " " + shape_words(c.shape);
 }
+
+// The names of a set of limits, as a JSON array.
+nlohmann::ordered_json limit_list(duct_limit_set set);
 
 nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
     nlohmann::ordered_json j;
@@ -69,6 +69,25 @@ const char* shape_words(duct_shape shape) {
     }
 }
 
+namespace {
+nlohmann::ordered_json limit_list(duct_limit_set set) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (duct_limit l : duct_limits)
+        if (duct_limit_in(set, l)) list.push_back(limit_name(l));
+    return list;
+}
+}  // namespace
+
+std::string limit_names(duct_limit_set set) {
+    std::vector<const char*> names;
+    for (duct_limit l : duct_limits)
+        if (duct_limit_in(set, l)) names.push_back(limit_name(l));
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        out += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out.empty() ? "none" : out;
+}
+
 const char* limit_name(duct_limit limit) {
     switch (limit) {
     case duct_limit::friction: return "friction";
@@ -83,31 +102,47 @@ design_outcome design_duct(const design_request& q) {
     design_outcome out;
     out.settings = q.settings;
     const duct_units u = q.settings.units;
-    for (const std::string& e : {cell_range_error("flow", q.flow, cell_flow, u),
-                                 cell_range_error("max-friction", q.max_friction, cell_friction, u)})
+    auto limit_error = [&](const char* name, double v, duct_limit l) {
+        const std::string problem = range_problem(v, duct_limit_range(l, u));
+        return problem.empty() ? problem : std::string(name) + ": " + problem;
+    };
+    for (const std::string& e :
+         {cell_range_error("flow", q.flow, cell_flow, u), limit_error("max-friction", q.max_friction, duct_limit::friction),
+          q.max_velocity ? limit_error("max-velocity", *q.max_velocity, duct_limit::velocity) : std::string(),
+          q.max_height ? limit_error("max-height", *q.max_height, duct_limit::height) : std::string(),
+          limit_error("aspect-max", q.aspect_max, duct_limit::aspect),
+          q.length ? cell_range_error("length", *q.length, cell_length, u) : std::string()})
         if (!e.empty()) {
             out.error = e;
             return out;
         }
-    if (q.max_velocity && !(*q.max_velocity > 0)) out.error = limit_error("max-velocity", *q.max_velocity, "is not above 0");
-    if (q.max_height && !(*q.max_height > 0)) out.error = limit_error("max-height", *q.max_height, "is not above 0");
-    if (!(q.aspect_max >= 1)) out.error = limit_error("aspect-max", q.aspect_max, "is below 1");
-    if (!out.error.empty()) return out;
-    if (!resolve_wall(q.material, q.roughness, u, out.epsi, out.material, out.error, out.warning)) return out;
+    if (!resolve_wall(q.material, q.roughness, u, out.epsi, out.material, out.error, out.warnings)) return out;
 
     duct_design_limits limits{duct_to_ip(cell_friction, q.max_friction, u)};
     if (q.max_velocity) limits.max_velocity = duct_to_ip(cell_velocity, *q.max_velocity, u);
     if (q.max_height) limits.max_height = duct_to_ip(cell_diameter, *q.max_height, u);
     limits.aspect_max = q.aspect_max;
     out.flow_ip = duct_to_ip(cell_flow, q.flow, u);
+    if (q.length) out.length_ip = duct_to_ip(cell_length, *q.length, u);
     const duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
     if (!d.found) {
-        out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_name(d.unmet) + " limit cannot be met";
+        const bool several = (d.unmet_all & (d.unmet_all - 1)) != 0;
+        out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_names(d.unmet_all) +
+                    (several ? " limits cannot be met together" : " limit cannot be met");
         return out;
     }
+    const duct_conditions c = duct_settings_conditions(q.settings);
+    const double de = d.chosen.equivalent_diameter;
+    const std::string laminar = turbulence_warning(de, duct_velocity(out.flow_ip, de), c);
+    if (!laminar.empty()) out.warnings.push_back(laminar);
     out.design = d;
     return out;
 }
+
+namespace {
+// The chosen duct's pressure drop over the length given (in. of water).
+double pressure_drop(const design_outcome& o) { return o.design->chosen.friction * *o.length_ip / 100.0; }
+}  // namespace
 
 std::string design_text(const design_outcome& o) {
     const duct_units u = o.settings.units;
@@ -118,13 +153,21 @@ std::string design_text(const design_outcome& o) {
     out += "Velocity        " + duct_shown_text(cell_velocity, c.velocity, u) + " " + duct_unit_name(cell_velocity, u) + "\n";
     out += "Equivalent      " + duct_shown_text(cell_diameter, c.equivalent_diameter, u) + " " +
            duct_unit_name(cell_diameter, u) + " round\n";
-    if (d.has_smaller)
-        out += std::string("Decided by      ") + limit_name(d.decided_by) + ": the next smaller, " + duct_words(d.smaller, u) +
-               ", breaks the " + limit_name(d.smaller_breaks) + " limit (" +
-               duct_shown_text(cell_friction, d.smaller.friction, u) + " " + duct_unit_name(cell_friction, u) + ", " +
-               duct_shown_text(cell_velocity, d.smaller.velocity, u) + " " + duct_unit_name(cell_velocity, u) + ")\n";
-    else
+    if (o.length_ip)
+        out += "Pressure drop   " + duct_shown_text(cell_pressure_drop, pressure_drop(o), u) + " " +
+               duct_unit_name(cell_pressure_drop, u) + " over " + duct_shown_text(cell_length, *o.length_ip, u) + " " +
+               duct_unit_name(cell_length, u) + "\n";
+    if (d.has_smaller) {
+        const bool several = (d.smaller_breaks_all & (d.smaller_breaks_all - 1)) != 0;
+        out += "Decided by      " + limit_names(d.deciding) + ": " +
+               (d.smaller_same_area ? "the squarer " : "the next smaller, ") + duct_words(d.smaller, u) +
+               (d.smaller_same_area ? " of the same area" : ",") + " breaks the " + limit_names(d.smaller_breaks_all) +
+               (several ? " limits (" : " limit (") + duct_shown_text(cell_friction, d.smaller.friction, u) + " " +
+               duct_unit_name(cell_friction, u) + ", " + duct_shown_text(cell_velocity, d.smaller.velocity, u) + " " +
+               duct_unit_name(cell_velocity, u) + ")\n";
+    } else {
         out += "Decided by      none: it is the smallest standard size\n";
+    }
     return out;
 }
 
@@ -136,9 +179,12 @@ nlohmann::ordered_json design_json(const design_outcome& o) {
     j["shape"] = shape_name(d.chosen.shape);
     j["duct"] = candidate_json(d.chosen, u);
     j["decided_by"] = limit_name(d.decided_by);
+    j["deciding_limits"] = limit_list(d.deciding);
     if (d.has_smaller) {
         nlohmann::ordered_json s = candidate_json(d.smaller, u);
         s["breaks"] = limit_name(d.smaller_breaks);
+        s["breaks_all"] = limit_list(d.smaller_breaks_all);
+        s["same_area"] = d.smaller_same_area;
         j["next_smaller"] = s;
     } else {
         j["next_smaller"] = nullptr;
@@ -146,9 +192,23 @@ nlohmann::ordered_json design_json(const design_outcome& o) {
     j["flow"] = output_value(duct_from_ip(cell_flow, o.flow_ip, u), u);
     j["roughness"] = output_value(duct_roughness_from_ft(o.epsi, u), u);
     j["material"] = o.material;
-    j["units"] = {{"sides", duct_unit_name(cell_diameter, u)}, {"friction", duct_unit_name(cell_friction, u)},
-                  {"velocity", duct_unit_name(cell_velocity, u)}, {"flow", duct_unit_name(cell_flow, u)},
-                  {"roughness", duct_roughness_unit_name(u)}};
+    if (o.length_ip) {
+        j["length"] = output_value(duct_from_ip(cell_length, *o.length_ip, u), u);
+        j["pressure_drop"] = output_value(duct_from_ip(cell_pressure_drop, pressure_drop(o), u), u);
+    }
+    j["friction_model"] = friction_model_id(o.settings.model);
+    j["air"] = air_json(o.settings);
+    nlohmann::ordered_json units = {{"sides", duct_unit_name(cell_diameter, u)},
+                                    {"friction", duct_unit_name(cell_friction, u)},
+                                    {"velocity", duct_unit_name(cell_velocity, u)},
+                                    {"flow", duct_unit_name(cell_flow, u)},
+                                    {"roughness", duct_roughness_unit_name(u)}};
+    if (o.length_ip) {
+        units["length"] = duct_unit_name(cell_length, u);
+        units["pressure_drop"] = duct_unit_name(cell_pressure_drop, u);
+    }
+    add_air_units(units, u);
+    j["units"] = units;
     return j;
 }
 
@@ -169,11 +229,17 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
         append_shortest(out, v);
     }
     out += delimiter;
-    out += limit_name(d.decided_by);
+    // Several deciding limits are separated by blanks, which no delimiter is.
+    std::string deciding;
+    for (duct_limit l : duct_limits)
+        if (duct_limit_in(d.deciding, l)) deciding += (deciding.empty() ? "" : " ") + std::string(limit_name(l));
+    out += deciding.empty() ? limit_name(duct_limit::none) : deciding;
     out += delimiter;
     if (d.has_smaller) append_shortest(out, d.smaller.a);
     out += delimiter;
     if (d.has_smaller) append_shortest(out, d.smaller.shape == duct_shape::round ? d.smaller.a : d.smaller.b);
     out += delimiter;
     if (d.has_smaller) out += limit_name(d.smaller_breaks);
+    out += delimiter;
+    if (o.length_ip) append_shortest(out, output_value(duct_from_ip(cell_pressure_drop, pressure_drop(o), u), u));
 }

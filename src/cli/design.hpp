@@ -23,18 +23,21 @@ struct design_request {
     double aspect_max = 4;
     std::optional<std::string> material;
     std::optional<double> roughness;
+    std::optional<double> length;  // the pressure drop is reported over it
 };
 
 struct design_outcome {
     std::optional<duct_design> design;  // nothing when refused
     duct_settings settings;
     double flow_ip = 0, epsi = 0;
+    std::optional<double> length_ip;  // ft, when given: the pressure drop is the chosen duct's over it
     std::string material;
-    std::string error, warning;  // the error names the field or the limit that cannot be met
+    std::string error;  // names the field or the limit that cannot be met
+    std::vector<std::string> warnings;
 };
 
-// Checks the request (the flow and the friction limit within the screen's
-// entry ranges, the others positive, the aspect at least 1) and searches.
+// Checks the request (the flow, the length and the limits within their
+// ranges) and searches.
 design_outcome design_duct(const design_request& request);
 
 // A shape's name in options and files ("round", "rect", "oval"), the shape
@@ -43,6 +46,8 @@ const char* shape_name(duct_shape shape);
 std::optional<duct_shape> shape_named(std::string_view name);
 const char* shape_words(duct_shape shape);
 const char* limit_name(duct_limit limit);
+// "velocity", "friction and velocity", "friction, height and aspect".
+std::string limit_names(duct_limit_set set);
 
 // What is written of a design: text for people, the JSON object of schema
 // "karvo-design/1", and its CSV fields (names carrying the units).

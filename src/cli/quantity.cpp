@@ -1,7 +1,9 @@
 #include "cli/quantity.hpp"
 
+#include "cli/messages.hpp"
 #include "cli/numbers.hpp"
 #include "karvo/rules.hpp"
+#include "karvo/settings.hpp"
 
 #include <charconv>
 
@@ -22,6 +24,9 @@ constexpr unit_spelling spellings[] = {
     {cell_friction, "in/100ft", duct_units::ip}, {cell_friction, "Pa/m", duct_units::si},
     {cell_length, "ft", duct_units::ip},        {cell_length, "m", duct_units::si},
     {roughness_quantity, "ft", duct_units::ip}, {roughness_quantity, "mm", duct_units::si},
+    {temperature_quantity, "F", duct_units::ip}, {temperature_quantity, "C", duct_units::si},
+    {temperature_quantity, "\u00b0F", duct_units::ip}, {temperature_quantity, "\u00b0C", duct_units::si},
+    {altitude_quantity, "ft", duct_units::ip},  {altitude_quantity, "m", duct_units::si},
 };
 
 std::string units_of(int quantity) {
@@ -40,6 +45,8 @@ double convert(int quantity, double v, duct_units unit_mode, duct_units mode) {
     if (unit_mode == mode || (quantity != cell_flow && (unit_mode == duct_units::ip) == (mode == duct_units::ip)))
         return v;
     if (quantity == roughness_quantity) return duct_roughness_from_ft(duct_roughness_to_ft(v, unit_mode), mode);
+    if (quantity == temperature_quantity) return duct_temp_from_f(duct_temp_to_f(v, unit_mode), mode);
+    if (quantity == altitude_quantity) return duct_altitude_from_ft(duct_altitude_to_ft(v, unit_mode), mode);
     return duct_from_ip(quantity, duct_to_ip(quantity, v, unit_mode), mode);
 }
 }  // namespace
@@ -65,7 +72,7 @@ quantity_read read_quantity(std::string_view text, int quantity, duct_units mode
     }
     // Every unit begins with a letter: "1,5" is a number in another
     // locale's spelling, not 1 in the unit ",5".
-    if (!((unit[0] >= 'a' && unit[0] <= 'z'))) {
+    if (!((unit[0] >= 'a' && unit[0] <= 'z') || static_cast<unsigned char>(unit[0]) >= 0x80)) {
         out.error = not_a_number(all);
         return out;
     }
@@ -74,7 +81,7 @@ quantity_read read_quantity(std::string_view text, int quantity, duct_units mode
             out.value = convert(quantity, *number, u.mode, mode);
             return out;
         }
-    out.error = "unknown unit \"" + std::string(text.substr(end)) + "\" (" + units_of(quantity) + ")";
+    out.error = "unknown unit " + quoted_text(text.substr(end)) + " (" + units_of(quantity) + ")";
     return out;
 }
 
@@ -89,7 +96,15 @@ quantity_read read_plain(std::string_view text, const duct_entry_range* range) {
     return out;
 }
 
-std::string not_a_number(std::string_view text) { return "\"" + std::string(text) + "\" is not a number"; }
+quantity_read read_quantity_in(std::string_view text, int quantity, duct_units mode, const duct_entry_range& range) {
+    quantity_read out = read_quantity(text, quantity, mode);
+    if (out.value && !(out.error = range_problem(*out.value, range)).empty()) out.value.reset();
+    return out;
+}
+
+std::string not_a_number(std::string_view text) { return quoted_text(text) + " is not a number"; }
+
+std::string quoted_text(std::string_view text) { return "\"" + printable(text) + "\""; }
 
 std::string range_problem(double v, const duct_entry_range& r) {
     if (v >= r.lowest && v <= r.highest) return {};

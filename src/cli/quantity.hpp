@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-// The quantities the command line reads: the screen's cells 1 to 5, and
-// the roughness.
+// The quantities the command line reads: the screen's cells 1 to 5, the
+// roughness, and the air's temperature and altitude.
 constexpr int roughness_quantity = 0;
+constexpr int temperature_quantity = -1;
+constexpr int altitude_quantity = -2;
 
 struct quantity_read {
     std::optional<double> value;  // in the mode's units
@@ -23,8 +25,14 @@ struct quantity_read {
 // quantity has not is refused with the list of those it has.
 quantity_read read_quantity(std::string_view text, int quantity, duct_units mode);
 
+// Reads text as quantity in the mode's units, within range.
+quantity_read read_quantity_in(std::string_view text, int quantity, duct_units mode, const duct_entry_range& range);
+
 // Reads text as a number without a unit, within range when one is given.
 quantity_read read_plain(std::string_view text, const duct_entry_range* range);
+
+// text in double quotes, as printable() writes it.
+std::string quoted_text(std::string_view text);
 
 // The reasons given after a field's name: "\"abc\" is not a number", and
 // "20 is out of range: 50 ≤ CFM ≤ 200,000" (empty when v lies inside r).

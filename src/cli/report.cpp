@@ -145,21 +145,33 @@ nlohmann::ordered_json json_report(const size_result& r) {
             rows.push_back({{"short", row.shorter}, {"long", row.longer}, {"ratio", ratio_value(row.ratio)}});
         }
     j["rectangles"] = {{"fit", fit_name(r.rectangles.fit)}, {"rows", rows}};
-    j["friction_factor"] = {{"model", model_id(r.settings.model)},
+    j["friction_factor"] = {{"model", friction_model_id(r.settings.model)},
                             {"altshul_tsal", r.altshul_tsal_factor},
                             {"colebrook", r.colebrook_factor},
                             {"other_model_deviation_percent", r.other_model_deviation_pct}};
-    j["air"] = {{"temperature", temp_out(r)}, {"altitude", altitude_out(r)},
-                {"density", duct_settings_density(r.settings)}};
+    j["air"] = air_json(r.settings);
     nlohmann::ordered_json names;
     for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) names[json_names[cell - 1]] = duct_unit_name(cell, u);
     names["roughness"] = duct_roughness_unit_name(u);
     names["rectangles"] = duct_unit_name(cell_diameter, u);
-    names["temperature"] = temp_unit(u);
-    names["altitude"] = altitude_unit(u);
-    names["density"] = density_unit(u);
+    add_air_units(names, u);
     j["units"] = names;
     return j;
+}
+
+nlohmann::ordered_json air_json(const duct_settings& s) {
+    const duct_units u = s.units;
+    return {{"temperature", output_value(duct_temp_from_f(s.air_temp_f, u), u)},
+            {"altitude", output_value(duct_altitude_from_ft(s.altitude_ft, u), u)},
+            {"density", duct_settings_density(s)}};
+}
+
+const char* friction_model_id(duct_friction_model m) { return model_id(m); }
+
+void add_air_units(nlohmann::ordered_json& units, duct_units u) {
+    units["temperature"] = temp_unit(u);
+    units["altitude"] = altitude_unit(u);
+    units["density"] = density_unit(u);
 }
 
 const std::vector<std::string>& csv_result_fields(duct_units units) { return csv_fields[static_cast<int>(units)]; }

@@ -15,7 +15,7 @@ std::string material_list() {
 }  // namespace
 
 bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
-                  double& epsi, std::string& id, std::string& error, std::string& warning) {
+                  double& epsi, std::string& id, std::string& error, std::vector<std::string>& warnings) {
     epsi = duct_startup.epsi;
     id = duct_materials[material_default].id;
     if (material) {
@@ -23,7 +23,7 @@ bool resolve_wall(const std::optional<std::string>& material, const std::optiona
         for (const duct_wall_material& m : duct_materials)
             if (strcasecmp(m.id, material->c_str()) == 0) found = &m;
         if (!found) {
-            error = "material: \"" + *material + "\" is not one of " + material_list();
+            error = "material: " + quoted_text(*material) + " is not one of " + material_list();
             return false;
         }
         epsi = found->epsi;
@@ -31,12 +31,18 @@ bool resolve_wall(const std::optional<std::string>& material, const std::optiona
     } else if (roughness) {
         const duct_roughness_range& lim = duct_roughness_range_for(u);
         const double e = *roughness;
-        const std::string shown = shortest_text(e) + " " + duct_roughness_unit_name(u);
+        const std::string unit = duct_roughness_unit_name(u);
+        const std::string shown = shortest_text(e) + " " + unit;
+        // The ranges as they act (the screen's refusal text names 0.0100
+        // as the top of the usual range, though it goes to 0.015).
         if (e < lim.accepted_lowest || e > lim.accepted_highest) {
-            error = "roughness: " + shown + " is out of range: " + lim.text;
+            error = "roughness: " + shown + " is out of range: " + shortest_text(lim.accepted_lowest) + " to " +
+                    shortest_text(lim.accepted_highest) + " " + unit;
             return false;
         }
-        if (e < lim.lowest || e > lim.highest) warning = "roughness: " + shown + " taken, outside the usual " + lim.text;
+        if (e < lim.lowest || e > lim.highest)
+            warnings.push_back("roughness: " + shown + " taken, outside the usual " + shortest_text(lim.lowest) +
+                               " to " + shortest_text(lim.highest) + " " + unit);
         epsi = duct_roughness_to_ft(e, u);
         id = "custom";
     }
@@ -76,7 +82,7 @@ size_outcome size_duct(const size_request& q) {
     size_result r{};
     r.units = u;
     r.settings = q.settings;
-    if (!resolve_wall(q.material, q.roughness, u, r.epsi, r.material, out.error, out.warning)) return out;
+    if (!resolve_wall(q.material, q.roughness, u, r.epsi, r.material, out.error, out.warnings)) return out;
 
     r.parm[0] = duct_to_ip(cell_flow, q.flow, u);
     r.parm[cell - 1] = duct_to_ip(cell, q.value, u);
@@ -97,6 +103,15 @@ size_outcome size_duct(const size_request& q) {
     r.colebrook_factor = duct_friction_factor(r.parm[1], r.parm[2], r.epsi, cw);
     const duct_conditions& other = c.model == duct_friction_model::colebrook ? ta : cw;
     r.other_model_deviation_pct = (duct_friction_in(r.parm[1], r.parm[2], r.epsi, other) / r.parm[3] - 1.0) * 100.0;
+    const std::string laminar = turbulence_warning(r.parm[1], r.parm[2], c);
+    if (!laminar.empty()) out.warnings.push_back(laminar);
     out.result = r;
     return out;
+}
+
+std::string turbulence_warning(double d, double v, const duct_conditions& c) {
+    const double re = duct_reynolds_in(d, v, c);
+    if (re >= duct_turbulent_reynolds) return {};
+    return "the flow is not turbulent (Reynolds number " + std::to_string(static_cast<long>(re)) + ", below " +
+           std::to_string(static_cast<long>(duct_turbulent_reynolds)) + "): the friction relations do not hold";
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The value given with the flow: the screen's cell it would be typed in.
 enum class sized_by { friction, diameter, velocity };
@@ -43,7 +44,7 @@ struct size_result {
 struct size_outcome {
     std::optional<size_result> result;  // nothing when refused
     std::string error;                  // why it was refused ("flow: 20 is out of range: 50 ≤ CFM ≤ 200,000")
-    std::string warning;                // a roughness taken with the screen's warning
+    std::vector<std::string> warnings;  // a roughness outside the usual range, a flow not turbulent
 };
 
 // The screen's cell of each sized_by.
@@ -54,9 +55,13 @@ const char* sized_by_name(sized_by by);
 // The wall's roughness (ft) and material id from a material name or a
 // roughness in the mode's unit (the default material when neither is
 // given); false with the reason in error when refused. A roughness outside
-// the usual range is taken with a warning.
+// the usual range is taken with a warning, added to warnings.
 bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
-                  double& epsi, std::string& id, std::string& error, std::string& warning);
+                  double& epsi, std::string& id, std::string& error, std::vector<std::string>& warnings);
+
+// The warning for a duct of diameter d (in) at velocity v (ft/min) whose
+// flow is not turbulent, or nothing.
+std::string turbulence_warning(double d, double v, const duct_conditions& c);
 
 // Checks the request against the screen's entry ranges and sizes it.
 size_outcome size_duct(const size_request& request);

@@ -11,15 +11,29 @@ const char* const labels[6] = {"Flow rate", "Diameter", "Velocity", "Friction ra
 // Right of the table's frame (column 31) nothing but a value too wide for
 // its field ever writes on a value's row, up to the rectangle panel.
 constexpr int first_col_outside = 32, last_col_outside = 49;
+// The frame's right edge, where a nine-character value's blank falls.
+constexpr int frame_col = 31;
+constexpr std::uint8_t frame_glyph = 0xDB;
 // The screen there as the start-up leaves it: blank, light grey on black.
 constexpr std::uint8_t outside_blank_attr = 0x07;
 
 // A value wider than its field is written whole; when a shorter one
-// follows, the digits the wider one left right of the frame are blanked.
-// The cursor and the current colours stay as the value left them.
+// follows, the digits the wider one left on the frame's edge (column 31)
+// and right of it are blanked: the edge as a nine-character value leaves
+// it, a blank in the value's colours, and the cells outside as the
+// start-up left them. The cursor and the current colours stay as the
+// value left them.
 void blank_old_overflow(int row) {
-    int from = wherex() > first_col_outside ? wherex() : first_col_outside;
     if (wherey() != row) return;  // the value ran to the end of the row
+    if (wherex() == frame_col) {
+        std::uint8_t edge[2];
+        gettext(frame_col, row, frame_col, row, edge);
+        if (edge[0] != frame_glyph && edge[0] != ' ') {
+            putch(' ');
+            gotoxy(frame_col, row);
+        }
+    }
+    int from = wherex() > first_col_outside ? wherex() : first_col_outside;
     std::uint8_t cells[2 * (last_col_outside - first_col_outside + 1)];
     int n = last_col_outside - from + 1;
     if (n <= 0) return;

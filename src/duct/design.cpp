@@ -53,11 +53,13 @@ duct_candidate make(duct_shape shape, double a, double b, double q, double e, co
 }
 
 // The first limit the duct breaks, in order; none when it meets them all.
+// The height is the depth: a round duct's diameter, the short side of the
+// others.
 duct_limit breaks(const duct_candidate& d, const duct_design_limits& l, duct_units units) {
     const double per_in = inches_per_unit(units);
     if (d.friction > l.max_friction) return duct_limit::friction;
     if (d.velocity > l.max_velocity) return duct_limit::velocity;
-    if (d.shape != duct_shape::round && d.a * per_in > l.max_height * (1 + 1e-12)) return duct_limit::height;
+    if (d.a * per_in > l.max_height * (1 + 1e-12)) return duct_limit::height;
     if (d.shape != duct_shape::round && d.b > l.aspect_max * d.a * (1 + 1e-12)) return duct_limit::aspect;
     return duct_limit::none;
 }
@@ -80,6 +82,54 @@ bool smaller(const duct_candidate& x, const duct_candidate& y) {
     return x.b * y.a < y.b * x.a;
 }
 
+// The first limit of a set, or none.
+duct_limit first_of(duct_limit_set set) {
+    for (duct_limit l : duct_limits)
+        if (duct_limit_in(set, l)) return l;
+    return duct_limit::none;
+}
+
+// Every limit the duct breaks.
+duct_limit_set breaks_all(const duct_candidate& d, const duct_design_limits& l, duct_units units) {
+    duct_limit_set set = 0;
+    for (duct_limit one : duct_limits) {
+        duct_design_limits only{std::numeric_limits<double>::infinity()};
+        only.aspect_max = std::numeric_limits<double>::infinity();
+        switch (one) {
+        case duct_limit::friction: only.max_friction = l.max_friction; break;
+        case duct_limit::velocity: only.max_velocity = l.max_velocity; break;
+        case duct_limit::height: only.max_height = l.max_height; break;
+        default: only.aspect_max = l.aspect_max; break;
+        }
+        if (breaks(d, only, units) != duct_limit::none) set |= duct_limit_bit(one);
+    }
+    return set;
+}
+
+// The limits with those of the set lifted.
+duct_design_limits lifted(duct_design_limits l, duct_limit_set set) {
+    const double none = std::numeric_limits<double>::infinity();
+    if (duct_limit_in(set, duct_limit::friction)) l.max_friction = none;
+    if (duct_limit_in(set, duct_limit::velocity)) l.max_velocity = none;
+    if (duct_limit_in(set, duct_limit::height)) l.max_height = none;
+    if (duct_limit_in(set, duct_limit::aspect)) l.aspect_max = none;
+    return l;
+}
+
+// The duct the search prefers among those within the limits, or null.
+const duct_candidate* best_within(const std::vector<duct_candidate>& all, const duct_design_limits& l, duct_units units) {
+    const duct_candidate* best = nullptr;
+    for (const duct_candidate& d : all)
+        if (breaks(d, l, units) == duct_limit::none && (!best || smaller(d, *best))) best = &d;
+    return best;
+}
+
+int bits_in(duct_limit_set set) {
+    int n = 0;
+    for (duct_limit l : duct_limits) n += duct_limit_in(set, l) ? 1 : 0;
+    return n;
+}
+
 duct_design search(duct_shape shape, double q, const duct_design_limits& l, double e, const duct_conditions& c,
                    duct_units units) {
     const std::vector<double> sizes = standard_sizes(shape, units);
@@ -88,52 +138,61 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
     if (shape == duct_shape::round) {
         for (double d : sizes) all.push_back(make(shape, d, d, q, e, c, units));
     } else {
+        // A flat oval of equal axes would be a round duct.
+        const std::size_t first_long = shape == duct_shape::oval ? 1 : 0;
         for (std::size_t i = 0; i < sizes.size(); ++i)
-            for (std::size_t j = i; j < sizes.size(); ++j) {
+            for (std::size_t j = i + first_long; j < sizes.size(); ++j) {
                 // Ducts flatter than twice the aspect limit (or 8) are never chosen
                 // nor the next smaller; past them nothing is tried.
                 if (sizes[j] > std::fmax(2 * l.aspect_max, 8.0) * sizes[i] + 1e-9) break;
                 all.push_back(make(shape, sizes[i], sizes[j], q, e, c, units));
             }
     }
-    const duct_candidate* best = nullptr;
-    for (const duct_candidate& d : all)
-        if (breaks(d, l, units) == duct_limit::none && (!best || smaller(d, *best))) best = &d;
+    const duct_candidate* best = best_within(all, l, units);
     if (!best) {
         out.found = false;
-        // The limit that cannot be met: the first whose lifting lets a duct
-        // through, the aspect before the height (a ceiling is the harder
-        // limit to move).
-        for (duct_limit lift : {duct_limit::aspect, duct_limit::height, duct_limit::velocity, duct_limit::friction}) {
-            duct_design_limits relaxed = l;
-            if (lift == duct_limit::height) relaxed.max_height = std::numeric_limits<double>::infinity();
-            if (lift == duct_limit::aspect) relaxed.aspect_max = 1e9;
-            if (lift == duct_limit::velocity) relaxed.max_velocity = std::numeric_limits<double>::infinity();
-            if (lift == duct_limit::friction) relaxed.max_friction = std::numeric_limits<double>::infinity();
-            for (const duct_candidate& d : all)
-                if (breaks(d, relaxed, units) == duct_limit::none) {
-                    out.unmet = lift;
-                    return out;
-                }
-        }
-        out.unmet = duct_limit::friction;
+        // The fewest limits whose lifting together lets a duct through.
+        for (int count = 1; count <= 4 && !out.unmet_all; ++count)
+            for (duct_limit_set set = 1; set < 32; ++set)
+                if (!duct_limit_in(set, duct_limit::none) && bits_in(set) == count &&
+                    best_within(all, lifted(l, set), units))
+                    out.unmet_all |= set;
+        if (!out.unmet_all) out.unmet_all = duct_limit_bit(duct_limit::friction);
+        out.unmet = first_of(out.unmet_all);
         return out;
     }
     out.found = true;
     out.chosen = *best;
-    // The next smaller standard duct: the largest one the search ranks below the chosen.
+    // The duct ranked just below the chosen: the largest one the search ranks below it.
     const duct_candidate* next = nullptr;
     for (const duct_candidate& d : all)
         if (smaller(d, *best) && (!next || smaller(*next, d))) next = &d;
     out.has_smaller = next != nullptr;
-    if (next) {
-        out.smaller = *next;
-        out.smaller_breaks = breaks(*next, l, units);
+    if (!next) return out;
+    out.smaller = *next;
+    out.smaller_breaks_all = breaks_all(*next, l, units);
+    out.smaller_breaks = first_of(out.smaller_breaks_all);
+    out.smaller_same_area =
+        std::fabs(side_area(*next) - side_area(*best)) <= 1e-12 * std::fmax(side_area(*next), side_area(*best));
+    for (duct_limit one : duct_limits) {
+        const duct_candidate* without = best_within(all, lifted(l, duct_limit_bit(one)), units);
+        if (without && smaller(*without, *best)) out.deciding |= duct_limit_bit(one);
     }
-    out.decided_by = next ? out.smaller_breaks : duct_limit::none;
+    if (!out.deciding) out.deciding = out.smaller_breaks_all;
+    out.decided_by = first_of(out.deciding);
     return out;
 }
 }  // namespace
+
+const duct_entry_range& duct_limit_range(duct_limit limit, duct_units units) {
+    static constexpr duct_entry_range aspect = {1.0, 20.0, "1 \u2264 aspect \u2264 20"};
+    switch (limit) {
+    case duct_limit::velocity: return duct_cell_range(cell_velocity, units);
+    case duct_limit::height: return duct_cell_range(cell_diameter, units);
+    case duct_limit::aspect: return aspect;
+    default: return duct_cell_range(cell_friction, units);
+    }
+}
 
 double duct_oval_area(double minor, double major) { return duct_pi * minor * minor / 4.0 + minor * (major - minor); }
 

@@ -20,6 +20,8 @@ constexpr double square_side_per_diameter = 0.9148;
 double row_step(double side) { return side < 21.6 ? 1.0 : (side < 53.0 ? 2.0 : 4.0); }
 
 constexpr int max_rows = 15;
+// The panel has three digits for a side.
+constexpr double widest_side = 999.0;
 
 // The first row: the square's side and the side found for it, the shorter
 // first. Rounded sides are whole numbers; the list keeps them as integers.
@@ -40,13 +42,16 @@ duct_rect_rows duct_rect_list(double d, double aspect) {
         list.fit = duct_rect_fit::too_small;
         return list;
     }
-    if (!(d <= duct_rect_max_diameter)) {
+    // The sides are tested before they are made integers: a list is made
+    // only when its first row fits in the panel's three digits.
+    const double square = square_side_per_diameter * d;
+    double x = square <= widest_side ? at_least_one_inch(duct_round(square)) : widest_side + 1;
+    double y = x <= widest_side ? at_least_one_inch(duct_round(duct_rect(d, x))) : widest_side + 1;
+    if (!(x <= widest_side && y <= widest_side)) {
         list.fit = duct_rect_fit::too_large;
         return list;
     }
     list.fit = duct_rect_fit::listed;
-    double x = at_least_one_inch(duct_round(square_side_per_diameter * d));
-    double y = at_least_one_inch(duct_round(duct_rect(d, x)));
     list.rows[0] = first_row(x, y);
     list.count = 1;
     // Each further row is one size step shorter; the first step is chosen
@@ -60,6 +65,7 @@ duct_rect_rows duct_rect_list(double d, double aspect) {
         if (last.shorter - step < 1.0) break;
         x = last.shorter - step;
         y = at_least_one_inch(duct_round(duct_rect(d, x)));
+        if (y > widest_side) break;  // a row that would need four digits ends the list
         caspect = y / x;
         list.rows[list.count++] = {static_cast<int>(x), static_cast<int>(y), static_cast<float>(caspect)};
     } while (caspect < aspect && list.count < max_rows && list.rows[list.count - 1].shorter > min_short_side_to_go_on);
@@ -88,8 +94,9 @@ duct_rect_rows duct_rect_list_mm(double d_mm, double aspect) {
         list.fit = duct_rect_fit::too_small;
         return list;
     }
-    double x = round_to_mm_step(square_side_per_diameter * d_mm);
-    double y = d_mm <= duct_rect_max_diameter * duct_mm_per_in ? round_to_mm_step(duct_rect(d_mm, x)) : mm_widest_side + 1;
+    const double square = square_side_per_diameter * d_mm;
+    double x = square <= mm_widest_side ? round_to_mm_step(square) : mm_widest_side + 1;
+    double y = x <= mm_widest_side ? round_to_mm_step(duct_rect(d_mm, x)) : mm_widest_side + 1;
     if (!(x <= mm_widest_side && y <= mm_widest_side)) {
         list.fit = duct_rect_fit::too_large;
         return list;

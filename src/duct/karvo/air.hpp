@@ -67,6 +67,9 @@ double duct_colebrook(double re, double rr);
 // without it), friction rate, and the solvers. With duct_standard_conditions
 // each gives exactly what its standard-air counterpart gives.
 double duct_reynolds_in(double d, double v, const duct_conditions& c);
+// The Reynolds number below which the flow is not taken as turbulent: the
+// friction factors (Altshul-Tsal, Colebrook-White) hold from it upwards.
+inline constexpr double duct_turbulent_reynolds = 4000.0;
 double duct_friction_factor(double d, double v, double e, const duct_conditions& c);
 double duct_friction_in(double d, double v, double e, const duct_conditions& c);
 double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions& c);

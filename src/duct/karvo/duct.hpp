@@ -80,19 +80,18 @@ struct duct_rect_row {
 enum class duct_rect_fit : unsigned char {
     listed,     // count rows, 1 to 15
     too_small,  // d below the equivalent diameter of 1 x 1 in (or not a number): none
-    too_large,  // d above duct_rect_max_diameter: sides beyond three digits, none
+    too_large,  // the first row's sides would pass three digits (or d is infinite): none
 };
 struct duct_rect_rows {
     duct_rect_fit fit;
     int count;
     duct_rect_row rows[15];
 };
-// Diameter (in) beyond which the list is not made: its long sides would
-// need four digits.
+// The largest standard duct design sizing tries (in).
 constexpr double duct_rect_max_diameter = 400.0;
 // The rows for diameter d (in), ending at the first row whose long over
-// short side reaches aspect, at a short side of 2 in or less, or at 15
-// rows. No side is below 1 in: below a diameter of about 1.889 in the
+// short side reaches aspect, at a short side of 2 in or less, at 15 rows,
+// or before a row whose long side would pass 999 in. No side is below 1 in: below a diameter of about 1.889 in the
 // first row is the whole list.
 duct_rect_rows duct_rect_list(double d, double aspect);
 
