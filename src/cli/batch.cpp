@@ -357,7 +357,8 @@ int batch_run::run() {
     csv_reader::status s = csv_reader::status::end;
     while (!interrupted() && (s = reader_->next(fields)) == csv_reader::status::record) {
         // The rows of delimiters alone that a spreadsheet leaves are blank lines.
-        if (reader_->problem().empty() && std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
+        if (reader_->problem().empty() && reader_->field_count() <= header_.size() &&
+            std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
             continue;
         ++rows;
         std::string error, warning;

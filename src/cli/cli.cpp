@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,9 +173,27 @@ std::string one_row_csv(const std::vector<std::string>& fields, Append append) {
     return out;
 }
 
+// Whether a failed write of standard output has been reported.
+bool output_failed = false;
+
+// Writes out on standard output at once; a failure is reported (once)
+// with its reason, and gives status 2.
 int write_out(const std::string& out) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return cli_ok;  // a failed write is reported when the run ends
+    if (output_failed) return cli_usage;
+    if (std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0) return cli_ok;
+    say(std::string("cannot write standard output: ") + std::strerror(errno));
+    output_failed = true;
+    return cli_usage;
+}
+
+// CLI11's help, version and usage texts, written as every other output.
+template <class E>
+int exit_with(CLI::App& app, const E& e) {
+    std::ostringstream out, err;
+    const int status = app.exit(e, out, err);
+    std::fputs(err.str().c_str(), stderr);
+    const int written = write_out(out.str());
+    return status == cli_ok ? written : status;
 }
 
 // karvo size --max-friction: design sizing.
@@ -310,11 +329,11 @@ cli_outcome parse_and_run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return {false, {}, app.exit(e)};
+        return {false, {}, exit_with(app, e)};
     } catch (const CLI::CallForAllHelp& e) {
-        return {false, {}, app.exit(e)};
+        return {false, {}, exit_with(app, e)};
     } catch (const CLI::CallForVersion& e) {
-        return {false, {}, app.exit(e)};
+        return {false, {}, exit_with(app, e)};
     } catch (const CLI::ParseError& e) {
         const std::string first = argv[1];
         if (app.get_subcommands().empty() && first != "size" && first != "batch")
@@ -353,14 +372,15 @@ cli_outcome parse_and_run(int argc, char** argv) {
 
 cli_outcome cli_run(int argc, char** argv) {
     cli_outcome outcome = parse_and_run(argc, argv);
-    // Whatever went to standard output (results, help, the version) must
-    // have arrived: a failed write is an error, never a silent success.
-    // (A closed pipe has ended the program by SIGPIPE already, unless that
-    // signal is ignored; then it is reported here too.)
-    errno = 0;
-    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (failed) {
-        say(std::string("cannot write standard output: ") + (errno ? std::strerror(errno) : "a write error"));
+    // Whatever went to standard output must have arrived: a failed write
+    // is an error, never a silent success. (A closed pipe has ended the
+    // program by SIGPIPE already, unless that signal is ignored; then it
+    // is reported as any other.)
+    if (!output_failed && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        say("cannot write standard output: a write error");
+        output_failed = true;
+    }
+    if (output_failed) {
         outcome.start_calculator = false;
         if (outcome.status == cli_ok) outcome.status = cli_usage;
     }
