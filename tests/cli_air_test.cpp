@@ -98,3 +98,72 @@ TEST(AirOptions, ScheduleRowsWithTheirOwnAir) {
               duct_diameter_ff_in(1000, 0.1, 0.00075, duct_air_conditions(95, 5000, duct_friction_model::colebrook)));
     EXPECT_EQ(jc["error"], "air_temp: 300 is out of range: -40 \u2264 \u00b0F \u2264 250");
 }
+
+TEST(AirOptions, OptionsBeforeTheSubcommandMeanWhatTheyMeanAfterIt) {
+    const std::vector<std::string> duct = {"--flow", "500", "--friction", "1"};
+    auto with = [&](std::vector<std::string> before, std::vector<std::string> after) {
+        std::vector<std::string> a = before;
+        a.push_back("size");
+        a.insert(a.end(), duct.begin(), duct.end());
+        a.insert(a.end(), after.begin(), after.end());
+        a.push_back("--format");
+        a.push_back("json");
+        return run_process(karvo, a);
+    };
+    const struct { std::vector<std::string> before, after; } same[] = {
+        {{"--si"}, {"--units", "si"}},
+        {{"--units", "si-m3h"}, {"--units", "si-m3h"}},
+        {{"--air-temp", "95", "--altitude", "5000"}, {"--air-temp", "95", "--altitude", "5000"}},
+        {{"--friction-model", "colebrook"}, {"--friction-model", "colebrook"}},
+        {{"--units", "si", "--air-temp", "35"}, {"--units", "si", "--air-temp", "35"}},
+    };
+    for (const auto& c : same) {
+        const process_result before = with(c.before, {}), after = with({}, c.after);
+        EXPECT_EQ(before.status, 0) << before.err;
+        EXPECT_EQ(before.out, after.out) << c.before[0];
+        EXPECT_NE(before.out, with({}, {}).out) << c.before[0];
+        // Given both ways alike, it is taken once.
+        EXPECT_EQ(with(c.before, c.after).out, after.out) << c.before[0];
+    }
+    // In a batch too.
+    EXPECT_EQ(run_process(karvo, {"--si", "batch"}, "flow,friction\n500,1\n").out,
+              run_process(karvo, {"batch", "--units", "si"}, "flow,friction\n500,1\n").out);
+    // Two different values for one setting are refused.
+    const struct { std::vector<std::string> before, after; const char* says; } contradictions[] = {
+        {{"--units", "ip"}, {"--units", "si"}, "karvo: --units is given twice, as ip and si\n"},
+        {{"--si"}, {"--units", "ip"}, "karvo: --units is given twice, as si and ip\n"},
+        {{"--air-temp", "95"}, {"--air-temp", "70"}, "karvo: --air-temp is given twice, as 95 and 70\n"},
+        {{"--friction-model", "colebrook"}, {"--friction-model", "altshul-tsal"}, "--friction-model is given twice"},
+    };
+    for (const auto& c : contradictions) {
+        const process_result r = with(c.before, c.after);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(AirOptions, TheAirValuesMayCarryTheirUnits) {
+    const struct { std::vector<std::string> a; double temperature, altitude; } cases[] = {
+        {{"--air-temp", "70F"}, 70, 0},
+        {{"--air-temp", "21.1C"}, 69.98, 0},
+        {{"--altitude", "5000ft"}, 70, 5000},
+        {{"--altitude", "1524m"}, 70, 5000},
+        {{"--units", "si", "--air-temp", "95F", "--altitude", "5000 ft"}, 35, 1524},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> a = {"--flow", "1000", "--friction", "0.1"};
+        a.insert(a.end(), c.a.begin(), c.a.end());
+        const nlohmann::json j = size_json(a);
+        EXPECT_NEAR(j["air"]["temperature"].get<double>(), c.temperature, 1e-9) << c.a[1];
+        EXPECT_NEAR(j["air"]["altitude"].get<double>(), c.altitude, 1e-9) << c.a[1];
+    }
+    process_result r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1", "--air-temp", "300K"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "karvo: --air-temp: unknown unit \"K\" (F, C)\n");
+    r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1", "--air-temp", "130C"});
+    EXPECT_EQ(r.err, "karvo: --air-temp: 266 is out of range: -40 \u2264 \u00b0F \u2264 250\n");
+    r = run_process(karvo, {"batch", "--format", "jsonl"}, "flow,friction,air_temp,altitude\n1000,0.1,35C,1500m\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(nlohmann::json::parse(r.out)["result"]["air"]["temperature"].get<double>(), 95, 1e-9);
+}

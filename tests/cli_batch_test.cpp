@@ -206,3 +206,55 @@ TEST(Batch, ProgressOnATerminalOnly) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 }
+
+TEST(Batch, WhatASpreadsheetLeavesAndWhatAWrongFileLooksLike) {
+    // The rows of delimiters alone at the end are blank lines.
+    process_result r = run_process(karvo, {"batch"}, "tag,flow,friction\nA,1000,0.1\n,,\n,,\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines_of(r.out).size(), 2u);
+    // A UTF-16 file, and a file split at another delimiter, get a hint.
+    std::string utf16 = "\xff\xfe";
+    for (char c : std::string("flow,friction\n1000,0.1\n")) utf16 += std::string(1, c) + '\0';
+    const struct { std::vector<std::string> a; std::string input, says; } cases[] = {
+        {{"batch"}, utf16, "karvo: standard input: the header has no flow column; the file looks like UTF-16: save it as UTF-8\n"},
+        {{"batch"}, "flow;friction\n1000;0.1\n",
+         "karvo: standard input: the header has no flow column; no , in the header; try --delimiter ';'\n"},
+        {{"batch", "--delimiter", ";"}, "flow\tfriction\n",
+         "karvo: standard input: the header has no flow column; no ; in the header; try --delimiter tab\n"},
+        {{"batch"}, "tag,friction\n", "karvo: standard input: the header has no flow column\n"},
+    };
+    for (const auto& c : cases) {
+        r = run_process(karvo, c.a, c.input);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.says);
+    }
+}
+
+TEST(Batch, JsonLinesKeepEveryColumnOfARepeatedName) {
+    process_result r = run_process(karvo, {"batch", "--format", "jsonl"}, "note,flow,friction,note,note\nA,1000,0.1,B,C\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "karvo: warning: standard input: the header repeats note: the second is note_2 in JSON\n"
+                     "karvo: warning: standard input: the header repeats note: the second is note_3 in JSON\n");
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["input"], (nlohmann::json{{"note", "A"}, {"flow", "1000"}, {"friction", "0.1"}, {"note_2", "B"}, {"note_3", "C"}}));
+}
+
+TEST(Batch, MessagesShowInputBytesThatAreNotPrintableEscaped) {
+    // A control byte never reaches the terminal; a NUL does not cut the message.
+    const struct { std::string field, says; } cases[] = {
+        {"1\x01", "flow: \"1\\x01\" is not a number"},
+        {std::string("12\0" "3", 4), "flow: \"12\\x003\" is not a number"},
+        {"\x1b[31mred", "flow: \"\\x1B[31mred\" is not a number"},
+        {"\xc2\x9b" "B", "flow: \"\\xC2\\x9BB\" is not a number"},  // a C1 control in UTF-8
+        {"\xff", "flow: \"\\xFF\" is not a number"},
+        {"caf\xc3\xa9", "flow: \"caf\xc3\xa9\" is not a number"},  // printable UTF-8 stays
+    };
+    for (const auto& c : cases) {
+        process_result r = run_process(karvo, {"batch"}, "flow,friction\n" + c.field + ",0.1\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "karvo: 1 of 1 rows refused\nkarvo: line 2: " + c.says + "\n") << c.says;
+        if (c.field.find('\0') != std::string::npos) continue;  // no argument holds a NUL
+        r = run_process(karvo, {"size", "--flow", c.field, "--friction", "0.1"});
+        EXPECT_EQ(r.err, "karvo: --" + c.says + "\n");
+    }
+}
