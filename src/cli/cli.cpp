@@ -11,6 +11,23 @@
 #include "cli/sizing.hpp"
 #include "karvo/rules.hpp"
 
+// The standard streams are readied when the command line runs, not at
+// every start. With libstdc++ each file that includes <iostream> readies
+// them, and their locale, before main: more than half a MiB of memory
+// for the calculator alone, which never uses them. CLI11 includes
+// <iostream>; here the streams are declared as that header declares them,
+// and readied in cli_run. (Other libraries include <iostream> as usual.)
+#include <istream>
+#include <ostream>
+#if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
+#define _GLIBCXX_IOSTREAM 1
+namespace std {
+extern istream cin;
+extern ostream cout, cerr, clog;
+extern wistream wcin;
+extern wostream wcout, wcerr, wclog;
+}  // namespace std
+#endif
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -371,6 +388,7 @@ cli_outcome parse_and_run(int argc, char** argv) {
 }  // namespace
 
 cli_outcome cli_run(int argc, char** argv) {
+    static const std::ios_base::Init streams_ready;
     cli_outcome outcome = parse_and_run(argc, argv);
     // Whatever went to standard output must have arrived: a failed write
     // is an error, never a silent success. (A closed pipe has ended the
