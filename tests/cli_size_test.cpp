@@ -1,11 +1,15 @@
 // karvo size through its real streams, held against the headless screen
 // given the same values as keys.
 #include "calc_harness.hpp"
+#include "cli/design.hpp"
+#include "cli/report.hpp"
+#include "karvo/rules.hpp"
 #include "process_run.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -235,4 +239,41 @@ TEST(Size, TheDecimalPointIsAPointInAnyLocale) {
     EXPECT_NE(r.out.find("Diameter            13.9 in"), std::string::npos) << r.out;
     r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0,1"}, "", comma_locale);
     EXPECT_EQ(r.status, 2);
+}
+
+// The help and the man page name every field the programs write, and the
+// man page's materials are the library's.
+TEST(Size, TheHelpAndTheManPageNameEveryField) {
+    std::ifstream in(std::string(KARVO_SOURCE_DIR) + "/man/karvo.1");
+    std::stringstream page;
+    page << in.rdbuf();
+    // The page as text: groff's escaped hyphens as hyphens.
+    std::string man;
+    for (std::size_t i = 0; i < page.str().size(); ++i) {
+        if (page.str().compare(i, 2, "\\-") == 0) continue;
+        man += page.str()[i];
+    }
+    const std::string help = run_process(karvo, {"size", "--help"}).out;
+    std::vector<std::string> names;
+    for (duct_units u : {duct_units::ip, duct_units::si, duct_units::si_m3h}) {
+        for (const std::string& f : csv_result_fields(u)) names.push_back(f);
+        for (const std::string& f : design_csv_fields(u)) names.push_back(f);
+    }
+    for (const std::string& f : names) EXPECT_NE(man.find(f), std::string::npos) << "the man page lacks " << f;
+    for (const std::string& f : csv_result_fields(duct_units::ip)) EXPECT_NE(help.find(f), std::string::npos) << f;
+    for (const std::string& f : design_csv_fields(duct_units::ip)) EXPECT_NE(help.find(f), std::string::npos) << f;
+    for (const char* key : {"\"friction_factor\"", "\"air\"", "\"design\"", "\"warning\"", "\"deciding_limits\"",
+                            "\"next_smaller\"", "\"pressure_drop\""})
+        EXPECT_NE(man.find(key), std::string::npos) << "the man page lacks " << key;
+    const std::size_t materials = man.find(".SH MATERIALS");
+    ASSERT_NE(materials, std::string::npos);
+    const std::string table = man.substr(materials, man.find(".TE", materials) - materials);
+    for (const duct_wall_material& m : duct_materials) {
+        std::ostringstream feet;
+        feet << m.epsi << " feet";
+        EXPECT_NE(table.find("\t" + feet.str()), std::string::npos) << m.id;
+        std::ostringstream shown;
+        shown << m.id << " " << m.epsi;
+        EXPECT_NE(help.find(shown.str()), std::string::npos) << m.id;
+    }
 }

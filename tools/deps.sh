@@ -10,7 +10,7 @@
 set -euo pipefail
 program=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev)
 tests=(libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang libclang-rt-14-dev pkgconf dpkg-dev
-  groff-base xvfb xterm xfonts-base xdotool gdb locales python3-fluids fonts-dejavu-core)
+  groff-base xvfb xterm xfonts-base xdotool gdb locales python3-fluids python3-jsonschema fonts-dejavu-core)
 web=(emscripten cmake ninja-build)
 case "${1:-all}" in
   program) need=("${program[@]}") ;;

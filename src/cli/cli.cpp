@@ -148,7 +148,7 @@ struct size_options {
 void add_size(CLI::App& app, size_options& o) {
     CLI::App* size = app.add_subcommand("size", "Size one duct");
     size->set_version_flag("--version", version_text);
-    size->footer(size_help_footer);
+    size->footer(size_help_footer());
     o.flow_opt = size->add_option("--flow", o.flow, "Flow, CFM (L/s, or m3/h with --units si-m3h)")->type_name("NUMBER")->required();
     o.friction_opt = size->add_option("--friction", o.friction, "Friction rate, in. of water per 100 ft (Pa/m)")->type_name("NUMBER");
     o.diameter_opt = size->add_option("--diameter", o.diameter, "Diameter, in (mm)")->type_name("NUMBER");

@@ -1,5 +1,13 @@
 #include "cli/help_text.hpp"
 
+#include "cli/design.hpp"
+#include "cli/numbers.hpp"
+#include "cli/report.hpp"
+#include "karvo/design.hpp"
+#include "karvo/rules.hpp"
+
+#include <vector>
+
 const char* const karvo_help_footer = R"(
 With no arguments, karvo is the full-screen calculator (see man karvo);
 karvo --si runs it in metric units (L/s, mm, m/s, Pa/m, m, Pa), and
@@ -8,31 +16,84 @@ karvo --units si-m3h with the flow in m3/h. --air-temp (F; C in metric),
 with the Colebrook-White factor, on the screen and in size and batch.
 
 Exit statuses: 0 done; 1 some rows of a batch refused; 2 a usage error, a
-value out of range or an unreadable input; 130 ended by Ctrl-C.
+value out of range, an unreadable input or output that could not be
+written; 130 ended by Ctrl-C (143 by a termination); 141 standard output
+a pipe closed before the end (SIGPIPE), as for any Unix tool.
+Options before the subcommand (--units, --si, --air-temp, --altitude,
+--friction-model) mean what they mean after it.
 Numbers are read and written with a decimal point, whatever the locale.
 Run karvo size --help or karvo batch --help for each subcommand.)";
 
-const char* const size_help_footer = R"(
+namespace {
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// The screen's range text of a cell in a mode: "50 ≤ CFM ≤ 200,000".
+std::string range(int cell, duct_units u) { return duct_cell_range(cell, u).text; }
+
+std::string number(double v) { return shortest_text(v); }
+}  // namespace
+
+std::string wrapped(const std::string& text, int width, const std::string& indent) {
+    std::string out, line = indent;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (word.empty()) continue;
+        if (line.size() > indent.size() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            out += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+    }
+    return out + line + "\n";
+}
+
+std::string materials_help() {
+    std::string out;
+    for (const duct_wall_material& m : duct_materials)
+        out += (out.empty() ? "" : ", ") + std::string(m.id) + " " + number(m.epsi) + " ft (" +
+               number(output_value(duct_roughness_from_ft(m.epsi, duct_units::si), duct_units::si)) + " mm)";
+    return out;
+}
+
+std::string size_help_footer() {
+    const duct_units ip = duct_units::ip, si = duct_units::si;
+    const duct_roughness_range& e = duct_roughness_range_for(ip);
+    const duct_roughness_range& e_mm = duct_roughness_range_for(si);
+    std::string out = R"(
 Give the flow and one of --friction, --diameter, --velocity, as on the
 screen: a friction rate sizes the duct; a diameter or a velocity gives the
 friction rate. Units: CFM, in. of water per 100 ft, in, ft/min, ft; with
---units si: L/s, Pa/m, mm, m/s, m (si-m3h: the flow in m3/h), and then the
-metric ranges (25 <= L/s <= 94,000 and so on; see man karvo). A value may
+--units si: L/s, Pa/m, mm, m/s, m (si-m3h: the flow in m3/h). A value may
 carry its unit: --flow 500L/s, --flow 1800m3/h, --diameter 14in.
-Ranges (as the screen's): 50 <= CFM <= 200,000; 4 <= diameter <= 120;
-300 <= velocity <= 10000; 0.01 <= friction <= 10.0; 0 <= length <= 50000.
-Materials: pvc 0.0001, galvanized 0.0003, lined 0.003, flex 0.01,
-default 0.00075 ft. --roughness: 0.00005 to 0.05 ft; outside 0.0001 to
-0.015 it is taken with a warning.
-
+Ranges (as the screen's):
+)";
+    for (int cell = cell_flow; cell <= cell_length; ++cell)
+        out += "  " + range(cell, ip) + "    metric: " + range(cell, si) + "\n";
+    out += "Materials:\n" + wrapped(materials_help(), 76, "  ");
+    out += wrapped("--roughness: " + number(e.accepted_lowest) + " to " + number(e.accepted_highest) + " ft (" +
+                       number(e_mm.accepted_lowest) + " to " + number(e_mm.accepted_highest) + " mm); outside " +
+                       number(e.lowest) + " to " + number(e.highest) + " ft (" + number(e_mm.lowest) + " to " +
+                       number(e_mm.highest) + " mm) it is taken with a warning. A flow that is not turbulent " +
+                       "(Reynolds number below " + number(duct_turbulent_reynolds) +
+                       ") is sized with a warning: the friction relations do not hold there.",
+                   74, "");
+    out += R"(
 Formats:
   text  aligned lines for people, values as the screen shows them
   csv   a header row and one row, the fields karvo batch writes:
-        flow_cfm, diameter_in, velocity_fpm, friction_inwg_per_100ft,
-        length_ft, pressure_drop_inwg, roughness_ft, roughness_material,
-        next_size_in, next_size_velocity_fpm,
-        next_size_friction_inwg_per_100ft, rectangles ("12x13 11x14 ...")
-  json  one object, schema "karvo-size/1":
+)";
+    out += wrapped(joined(csv_result_fields(ip)), 76, "        ");
+    out += "        (rectangles as \"12x13 11x14 ...\"; design sizing writes\n";
+    out += wrapped(joined(design_csv_fields(ip)) + ")", 76, "        ");
+    out += R"(  json  one object, schema "karvo-size/1" (docs/schema/karvo-size-1.json):
         {"schema": "karvo-size/1", "flow": CFM, "diameter": in,
          "velocity": ft/min, "friction": in. of water per 100 ft,
          "length": ft, "pressure_drop": in. of water, "roughness": ft,
@@ -53,41 +114,63 @@ Design sizing: --max-friction F (with the flow, instead of --friction,
 --diameter or --velocity) gives the smallest standard duct whose friction
 rate is at most F: --shape round (the default; the size steps, or the EN
 1506 diameters in metric), rect (the least area on the size steps, or a
-50 mm step; ties to the squarer) or oval (flat oval, by the Heyt-Diaz
-equivalent diameter). --max-velocity V caps the velocity (by the duct's own
-area), --max-height H the depth (short side or minor axis), --aspect-max R
-the long/short ratio (default 4). The output names the duct, its friction
-rate, velocity and equivalent diameter, the limit that decided, and the
-next smaller standard duct with the limit it breaks (JSON schema
-"karvo-design/1": "shape", "duct", "decided_by", "next_smaller", "flow",
-"roughness", "material", "units"). No duct within the limits: status 2 and
-the limit that cannot be met.
+50 mm step; ties to the squarer) or oval (flat oval, its major axis longer
+than its minor, by the Heyt-Diaz equivalent diameter). --max-velocity V
+caps the velocity (by the duct's own area), --max-height H the depth (a
+round duct's diameter, the short side or minor axis), --aspect-max R the
+long/short ratio (default 4). Their ranges: the friction and velocity
+limits those of the cells, the height the diameter's, the aspect )" +
+           std::string(duct_limit_range(duct_limit::aspect).text) + R"(.
+--length L gives the pressure drop over L. The output names the duct, its
+friction rate, velocity and equivalent diameter, every limit without which
+a smaller duct would be chosen, and the duct ranked just below with the
+limits it breaks (JSON schema "karvo-design/1", docs/schema/
+karvo-design-1.json: "shape", "duct", "decided_by", "deciding_limits",
+"next_smaller", "flow", "roughness", "material", "length",
+"pressure_drop", "friction_model", "air", "units"). No duct within the
+limits: status 2 and the limits that cannot be met together.
 
-Exit statuses: 0 sized; 2 a usage error or a value out of range (the
-reason on stderr, as the screen words it).
+Exit statuses: 0 sized; 2 a usage error, a value out of range, or output
+that could not be written (the reason on stderr, as the screen words it);
+141 when standard output is a pipe closed before the end (SIGPIPE).
 
 Example:
   karvo size --flow 1000 --friction 0.1
   karvo size --flow 5000 --velocity 1200 --material galvanized --format json)";
+    return out;
+}
 
 const char* const batch_help_footer = R"(
 Input: CSV (RFC 4180) with a header row; quoted fields, CRLF or LF, a UTF-8
-byte-order mark, and lines starting with # (comments) are taken. Columns
+byte-order mark, and lines starting with # (comments) are taken; rows of
+delimiters alone are blank lines. Columns
 by name, in any case and any order: flow, and one of friction, diameter,
 velocity; optional length, material, roughness, air_temp, altitude (the
-units and ranges of karvo size). A row with max_friction (and optionally
+units and ranges of karvo size; air_temp and altitude may carry their unit,
+35C, 1500m). A row with max_friction (and optionally
 max_velocity, shape, max_height, aspect_max) is design-sized, its results
 in the design_ columns. Every other column is carried through unchanged.
 
 Output: one row per input row, in order: the input's columns, then the
-fields of karvo size --format csv, then error (empty when sized, else the
-reason). jsonl: one object a row, {"line": N, "input": {column: text},
-"result": a karvo-size/1 object or null, "error": null or the reason}.
--o OUT is written beside OUT and renamed over it only when complete.
+fields of karvo size --format csv (and the design_ fields), then error
+(empty when sized, else the reason) and warning (a roughness outside the
+usual range, a flow that is not turbulent). jsonl: one object a row,
+{"line": N, "input": {column: text}, "result": a karvo-size/1 object or
+null, "design": a karvo-design/1 object or null (with max_friction),
+"error": null or the reason, "warning": null or the warnings}; a repeated
+column name is NAME_2, NAME_3 in "input". A record with more than 1000
+fields beyond the header's is refused unread.
+-o OUT, a regular file or a new one, is written unnamed in OUT's folder
+and given its name only when complete (a killed run leaves nothing). A
+device, a FIFO, a file in a folder you may not write, or the file standard
+output already goes to, is written in place, without that promise; a
+symbolic link is followed and stays.
 
 Exit statuses: 0 every row sized; 1 some rows refused (stderr says how
 many and the first few, with their line numbers); 2 a usage error or an
-unreadable input; 130 ended by Ctrl-C (OUT untouched).
+unreadable input, or output that could not be written; 130 ended by
+Ctrl-C, 143 by a termination (OUT untouched); 141 standard output a pipe
+closed before the end.
 
 Example:
   karvo batch schedule.csv -o sized.csv
