@@ -142,6 +142,11 @@ TEST(DesignSize, BatchWithMixedRows) {
     EXPECT_NE(header.find(",rectangles,design_shape,design_side_a_in,"), std::string::npos) << header;
     EXPECT_EQ(header.substr(header.size() - 55), ",smaller_breaks,design_pressure_drop_inwg,error,warning");
     EXPECT_NE(row.find(",rect,11,15,"), std::string::npos) << row;
+    // A length column gives the design's pressure drop, as --length does.
+    r = run_process(karvo, {"batch", "--format", "jsonl"}, "flow,max_friction,length\n1000,0.1,50\n");
+    const nlohmann::json designed = nlohmann::json::parse(r.out)["design"];
+    EXPECT_EQ(designed["length"], 50.0);
+    EXPECT_EQ(designed, design_json({"--flow", "1000", "--max-friction", "0.1", "--length", "50"}));
     // A schedule without design columns is written as before.
     r = run_process(karvo, {"batch"}, "flow,friction\n1000,0.1\n");
     EXPECT_EQ(r.out.find("design_"), std::string::npos);
