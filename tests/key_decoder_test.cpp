@@ -83,8 +83,14 @@ TEST(KeyDecoder, LoneEscWaitsForSilence) {
     d.feed('q');
     EXPECT_EQ(d.pop_word(), 0x011B);
     EXPECT_EQ(d.pop_word(), 0x1071);
-    // Two Esc presses in a row are two Esc keys.
-    EXPECT_EQ(decode(ESC ESC), (std::vector<std::uint16_t>{0x011B, 0x011B}));
+    // Two Esc presses with silence between are two Esc keys; at once
+    // they are Alt-Esc (below).
+    d.feed(0x1b);
+    d.elapse(30);
+    d.feed(0x1b);
+    d.elapse(30);
+    EXPECT_EQ(d.pop_word(), 0x011B);
+    EXPECT_EQ(d.pop_word(), 0x011B);
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
@@ -118,12 +124,12 @@ TEST(KeyDecoder, TerminalStringsMouseReportsAndLongSequencesAreSwallowedWhole) {
     const std::string strings[] = {
         ESC "]0;title\x07",           ESC "]11;rgb:0000/0000/0000" ESC "\\", ESC "]2;x\x9c",
         ESC "P1$r0m" ESC "\\",        ESC "_Gi=1;OK" ESC "\\",                 ESC "^private" ESC "\\",
-        ESC "Xsos text\x07",          "\x9d" "0;eight-bit\x9c",                "\x90" "dcs\x07",
+        ESC "Xsos text\x07",
         ESC "]2;caf\xc3\xa9 \xc5\x9c still in\x07",  // 0x9C inside a character is not ST
         ESC "]0;" + std::string(100000, 'x') + "\x07",
         ESC "[" + std::string(70, '7') + "~",
         ESC "[" + std::string(100000, '1') + "A",
-        ESC "[M !!",                  ESC "[M\xff\xfe\x1b",                    "\x9b" "M ab"};
+        ESC "[M !!",                  ESC "[M\xff\xfe\x1b"};
     for (const std::string& s : strings) {
         expect_swallowed(s);
         // ... also when it arrives a byte at a time with short pauses.
@@ -163,5 +169,104 @@ TEST(KeyDecoder, NoCharacterOutsideAsciiIsAKey) {
     for (const std::string& t : texts) {
         expect_swallowed(t);
         EXPECT_TRUE(decode(t).empty()) << testing::PrintToString(t);
+    }
+}
+
+TEST(KeyDecoder, AltWithAControlKeyIsThatAltKeystrokeAndNeverEsc) {
+    // ESC at once followed by a control byte or a sequence: the PC's Alt
+    // keystroke where it has one, else nothing. None of them is Esc, the
+    // calculator's exit key.
+    const struct { const char* bytes; std::vector<std::uint16_t> words; } cases[] = {
+        {ESC "\t", {0xA500}},          // xterm's Alt-Tab
+        {ESC ESC, {0x0100}},           // Alt-Esc
+        {ESC "\r", {0x1C00}},          // Alt-Enter
+        {ESC "\n", {0x1C00}},
+        {ESC "\x7f", {0x0E00}},        // Alt-Backspace
+        {ESC "\x08", {0x0E00}},
+        {ESC "\x10", {}},              // Ctrl-Alt-P: no PC keystroke
+        {ESC "\x03", {}},
+        {ESC ESC "[B", {0xA000}},      // urxvt's and PuTTY's Alt-Down
+        {ESC ESC "[A", {0x9800}},
+        {ESC ESC "OD", {0x9B00}},      // Alt-Left in application mode
+        {ESC ESC "[5~", {0x9900}},     // Alt-PgUp
+        {ESC ESC "q", {0x0100, 0x1071}},  // Alt-Esc, then q
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.words) << testing::PrintToString(std::string(c.bytes));
+        // ... and split at every point with pauses shorter than the Esc delay.
+        const std::string bytes = c.bytes;
+        for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+            key_decoder d;
+            d.feed(bytes.substr(0, cut));
+            d.elapse(10);
+            d.feed(bytes.substr(cut));
+            d.elapse(100);
+            std::vector<std::uint16_t> got;
+            while (d.has_word()) got.push_back(d.pop_word());
+            EXPECT_EQ(got, c.words) << testing::PrintToString(bytes) << " cut at " << cut;
+        }
+    }
+}
+
+TEST(KeyDecoder, EightBitControlBytesAreInert) {
+    // 0x8F SS3, 0x90 DCS, 0x98 SOS, 0x9B CSI, 0x9D OSC, 0x9E PM, 0x9F APC:
+    // in no locale do they start anything or swallow what follows.
+    for (std::uint8_t c1 : {0x8F, 0x90, 0x98, 0x9B, 0x9D, 0x9E, 0x9F}) {
+        const std::string b(1, static_cast<char>(c1));
+        EXPECT_EQ(decode(b + "B"), std::vector<std::uint16_t>{0x3042}) << int(c1);  // B, not Down
+        EXPECT_EQ(decode(b + "P"), std::vector<std::uint16_t>{0x1950}) << int(c1);  // P, not F1
+        EXPECT_EQ(decode(b + "1111"), (std::vector<std::uint16_t>{0x0231, 0x0231, 0x0231, 0x0231})) << int(c1);
+        EXPECT_EQ(decode(b + "\x03"), std::vector<std::uint16_t>{0x2E03}) << int(c1);  // Ctrl-C right after
+    }
+    // Broken and overlong UTF-8 that ends in 9B 42 is no Down either.
+    EXPECT_EQ(decode("\xc0\x9b" "B"), std::vector<std::uint16_t>{0x3042});
+    EXPECT_EQ(decode("\xe2\x9b" "B"), std::vector<std::uint16_t>{0x3042});
+}
+
+TEST(KeyDecoder, RxvtShiftedEditingKeysAndALoneLineFeed) {
+    const struct { const char* bytes; std::vector<std::uint16_t> words; } cases[] = {
+        {ESC "[7$", {0x4700}},  // Shift-Home
+        {ESC "[8$", {0x4F00}},  // Shift-End
+        {ESC "[3$", {0x5300}},  // Shift-Del
+        {ESC "[7$" "5", {0x4700, 0x0635}},  // the digit after it counts
+        {"\n", {0x1C0D}},       // a line feed is Enter
+        {"12\n", {0x0231, 0x0332, 0x1C0D}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.words) << testing::PrintToString(std::string(c.bytes));
+}
+
+TEST(KeyDecoder, KittyKeyboardProtocolKeys) {
+    const struct { const char* bytes; std::vector<std::uint16_t> words; } cases[] = {
+        {ESC "[27u", {0x011B}},          // Esc
+        {ESC "[99;5u", {0x2E03}},        // Ctrl-C
+        {ESC "[122;5u", {0x2C1A}},       // Ctrl-Z
+        {ESC "[113;3u", {0x1000}},       // Alt-q
+        {ESC "[120;3u", {0x2D00}},       // Alt-x
+        {ESC "[114;3u", {0x1300}},       // Alt-r
+        {ESC "[13u", {0x1C0D}},          // Enter
+        {ESC "[9u", {0x0F09}},           // Tab
+        {ESC "[9;2u", {0x0F00}},         // Shift-Tab
+        {ESC "[127u", {0x0E08}},         // Backspace
+        {ESC "[27;3u", {0x0100}},        // Alt-Esc
+        {ESC "[49u", {0x0231}},          // 1
+        {ESC "[46u", {0x342E}},          // .
+        {ESC "[57400u", {0x0231}},       // keypad 1
+        {ESC "[57409u", {0x342E}},       // keypad point
+        {ESC "[57414u", {0x1C0D}},       // keypad Enter
+        {ESC "[97;2u", {0x1E41}},        // Shift-a is A
+        {ESC "[27;1:3u", {}},            // a release
+        {ESC "[49;1:3u", {}},
+        {ESC "[49;1:2u", {0x0231}},      // a digit's repeat types it again
+        {ESC "[27;1:2u", {}},            // Esc's repeat is not an exit
+        {ESC "[113;3:2u", {}},           // nor Alt-q's
+        {ESC "[49;1:1u", {0x0231}},      // a press, its event written out
+        {ESC "[97:65;2;65u", {0x1E41}},  // alternate keys and text skipped
+        {ESC "[97;;97u", {0x1E61}},
+        {ESC "[57441u", {}},             // left shift alone: nothing
+        {ESC "[1;5u", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.words) << testing::PrintToString(std::string(c.bytes));
+        EXPECT_EQ(decode(std::string(c.bytes) + "7").back(), 0x0837) << testing::PrintToString(std::string(c.bytes));
     }
 }

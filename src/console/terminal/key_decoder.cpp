@@ -39,11 +39,73 @@ bool read_params(std::string_view p, int& n, int& m) {
     return true;
 }
 
+// The sub-th ':' part of the field-th ';' part of CSI parameters.
+std::string_view part_of(std::string_view p, int field, int sub) {
+    for (; field > 0; --field) {
+        const std::size_t semi = p.find(';');
+        if (semi == std::string_view::npos) return {};
+        p.remove_prefix(semi + 1);
+    }
+    p = p.substr(0, p.find(';'));
+    for (; sub > 0; --sub) {
+        const std::size_t colon = p.find(':');
+        if (colon == std::string_view::npos) return {};
+        p.remove_prefix(colon + 1);
+    }
+    return p.substr(0, p.find(':'));
+}
+
+// The number a part spells, dflt when it is empty, -1 when it is no number.
+long number_or(std::string_view s, long dflt) {
+    if (s.empty()) return dflt;
+    long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return -1;
+        v = std::min(v * 10 + (c - '0'), 10000000L);
+    }
+    return v;
+}
+
+// The kitty keyboard protocol's keypad keys that the calculator takes.
+constexpr long kitty_keypad_0 = 57399, kitty_keypad_9 = 57408, kitty_keypad_point = 57409, kitty_keypad_enter = 57414;
+constexpr long kitty_press = 1, kitty_repeat = 2;
+
+// A key of the kitty keyboard protocol, CSI code[:alternates] ; mods[:event]
+// ; text u (alternates and text skipped): Esc, Enter, Tab, Backspace, the
+// keypad's digits, point and Enter, and the printable keys, with Alt and
+// Ctrl. 0 for a release, for a repeat of any key but a printable one or
+// Backspace without Alt or Ctrl (what the PC's typematic would repeat in
+// typing), and for every other key.
+std::uint16_t kitty_word(std::string_view params, int extra_mods) {
+    long code = number_or(part_of(params, 0, 0), -1);
+    const long mods = number_or(part_of(params, 1, 0), 1), event = number_or(part_of(params, 1, 1), kitty_press);
+    if (code < 0 || mods < 1 || (event != kitty_press && event != kitty_repeat)) return 0;
+    const int m = static_cast<int>((mods - 1) & 7) | extra_mods;
+    const bool alt = m & keys::mod_alt, ctrl = m & keys::mod_ctrl, shift = m & keys::mod_shift;
+    if (code >= kitty_keypad_0 && code <= kitty_keypad_9) code = '0' + (code - kitty_keypad_0);
+    if (code == kitty_keypad_point) code = '.';
+    if (code == kitty_keypad_enter) code = '\r';
+    const bool repeats = (code >= 0x20 && code < 0x7F) || code == 0x7F;
+    if (event == kitty_repeat && (!repeats || alt || ctrl)) return 0;
+    if (code == 0x1B || code == '\r' || code == '\t' || code == 0x7F) {
+        if (code == '\t' && shift) return keys::named_word(keys::named::backtab, 0);
+        const std::uint8_t byte = static_cast<std::uint8_t>(code);
+        return alt ? keys::alt_control_word(byte) : keys::ascii_word(byte);
+    }
+    if (code < 0x20 || code >= 0x7F) return 0;
+    std::uint8_t c = static_cast<std::uint8_t>(code);
+    if (ctrl) return c >= 'a' && c <= 'z' ? keys::ascii_word(static_cast<std::uint8_t>(c - 'a' + 1)) : 0;
+    if (alt) return keys::alt_word(c);
+    if (shift && c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+    return keys::ascii_word(c);
+}
+
 // The key of a CSI sequence; 0 when it is none.
-std::uint16_t csi_word(std::string_view params, std::uint8_t final_byte) {
+std::uint16_t csi_word(std::string_view params, std::uint8_t final_byte, int extra_mods) {
+    if (final_byte == 'u') return kitty_word(params, extra_mods);
     int n, m;
     if (!read_params(params, n, m)) return 0;
-    int mods = m > 1 ? m - 1 : 0;
+    int mods = (m > 1 ? m - 1 : 0) | extra_mods;
     switch (final_byte) {
     case '~': return keys::named_word(keys::by_tilde_number(n), mods);
     // rxvt marks Ctrl with ^, Shift with $ and both with @.
@@ -51,7 +113,7 @@ std::uint16_t csi_word(std::string_view params, std::uint8_t final_byte) {
     case '$': return keys::named_word(keys::by_tilde_number(n), mods | keys::mod_shift);
     case '@': return keys::named_word(keys::by_tilde_number(n), mods | keys::mod_ctrl | keys::mod_shift);
     case 'a': case 'b': case 'c': case 'd':  // rxvt Shift-arrows
-        return keys::named_word(keys::by_final(static_cast<std::uint8_t>(final_byte - 'a' + 'A')), keys::mod_shift);
+        return keys::named_word(keys::by_final(static_cast<std::uint8_t>(final_byte - 'a' + 'A')), mods | keys::mod_shift);
     default: return keys::named_word(keys::by_final(final_byte), mods);
     }
 }
@@ -67,9 +129,9 @@ bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 // The letters after ESC that open a terminal string: DCS, SOS, OSC, PM, APC.
 bool opens_string(std::uint8_t b) { return b == 'P' || b == 'X' || b == ']' || b == '^' || b == '_'; }
 
-// The 8-bit forms of the introducers, which some terminals send.
-constexpr std::uint8_t c1_dcs = 0x90, c1_sos = 0x98, c1_csi = 0x9B, c1_st = 0x9C, c1_osc = 0x9D, c1_pm = 0x9E,
-                       c1_apc = 0x9F, c1_ss3 = 0x8F;
+// The 8-bit string terminator: it still ends a string (the 8-bit
+// introducers start nothing).
+constexpr std::uint8_t c1_st = 0x9C;
 constexpr std::uint8_t bel = 0x07, can = 0x18, sub = 0x1A;
 
 }  // namespace
@@ -87,6 +149,18 @@ void key_decoder::feed(std::uint8_t b) {
         ground(b);
         return;
     case state::escape: after_escape(b); return;
+    case state::alt_escape:
+        // ESC ESC [ or O: the sequence is a key with Alt (urxvt's and
+        // PuTTY's Alt-arrows); ESC ESC then anything else is Alt-Esc.
+        state_ = state::ground;
+        if (b == '[' || b == 'O') {
+            b == '[' ? begin_csi() : begin_ss3();
+            alt_ = true;
+            return;
+        }
+        emit(keys::alt_control_word(esc));
+        ground(b);
+        return;
     case state::csi: in_csi(b); return;
     case state::csi_linux:
         state_ = state::ground;
@@ -118,42 +192,44 @@ void key_decoder::feed(std::uint8_t b) {
 void key_decoder::ground(std::uint8_t b) {
     if (b == esc) {
         state_ = state::escape;
+    } else if (b == '\n') {
+        // A line feed alone is Enter, as a terminal in the shell's modes
+        // sends it (the PC's Ctrl-Enter does nothing in the calculator).
+        emit(keys::ascii_word('\r'));
     } else if (b < 0x80) {
         emit(keys::ascii_word(b));
-    } else if (b == c1_csi) {
-        state_ = state::csi;
-        param_count_ = 0;
-        params_lost_ = false;
-    } else if (b == c1_ss3) {
-        state_ = state::ss3;
-        ss3_mods_ = 0;
-    } else if (b == c1_dcs || b == c1_sos || b == c1_osc || b == c1_pm || b == c1_apc) {
-        state_ = state::string;
-        skip_ = 0;
     } else if (int len = utf8_length(b)) {
         state_ = state::utf8;
         skip_ = len - 1;
     }
-    // Any other byte of 0x80 and above is dropped.
+    // Any other byte of 0x80 and above, the C1 controls among them, is dropped.
+}
+
+void key_decoder::begin_csi() {
+    state_ = state::csi;
+    param_count_ = 0;
+    params_lost_ = false;
+}
+
+void key_decoder::begin_ss3() {
+    state_ = state::ss3;
+    ss3_mods_ = 0;
 }
 
 void key_decoder::after_escape(std::uint8_t b) {
     state_ = state::ground;
+    alt_ = false;
     if (b == '[') {
-        state_ = state::csi;
-        param_count_ = 0;
-        params_lost_ = false;
+        begin_csi();
     } else if (b == 'O') {
-        state_ = state::ss3;
-        ss3_mods_ = 0;
+        begin_ss3();
     } else if (opens_string(b)) {
         state_ = state::string_start;
         introducer_ = b;
-    } else if (b == 0x7F || b == 0x08) {
-        emit(0x0E00);  // Alt-Backspace
-    } else if (b < 0x20) {
-        emit(keys::ascii_word(esc));  // Esc, then that key
-        ground(b);
+    } else if (b == esc) {
+        state_ = state::alt_escape;  // Alt-Esc, or Alt with a sequence
+    } else if (b < 0x20 || b == 0x7F) {
+        emit(keys::alt_control_word(b));  // Alt-Tab, Alt-Enter, Alt-Backspace; else nothing
     } else if (b >= 0x80) {
         ground(b);  // Alt with a character outside ASCII: nothing
     } else {
@@ -169,6 +245,13 @@ void key_decoder::in_csi(std::uint8_t b) {
             params_lost_ = true;  // swallowed to its final byte, however long
         return;
     }
+    // rxvt's Shift with the editing keys ends in $ (ESC [ 7 $), which
+    // is otherwise an intermediate byte.
+    if (b == '$' && !params_lost_ && param_count_ > 0 && params_[0] >= '0' && params_[0] <= '9') {
+        state_ = state::ground;
+        emit(csi_word(std::string_view(params_, static_cast<std::size_t>(param_count_)), b, alt_ ? keys::mod_alt : 0));
+        return;
+    }
     if (is_intermediate(b)) {
         params_lost_ = true;
         return;
@@ -182,7 +265,7 @@ void key_decoder::in_csi(std::uint8_t b) {
             state_ = state::mouse;  // X10 mouse report: button, column, row
             skip_ = 3;
         } else {
-            emit(csi_word(std::string_view(params_, static_cast<std::size_t>(param_count_)), b));
+            emit(csi_word(std::string_view(params_, static_cast<std::size_t>(param_count_)), b, alt_ ? keys::mod_alt : 0));
         }
         return;
     }
@@ -199,12 +282,13 @@ void key_decoder::in_ss3(std::uint8_t b) {
         return;
     }
     state_ = state::ground;
+    const int mods = ss3_mods_ | (alt_ ? keys::mod_alt : 0);
     if (b >= 'a' && b <= 'd')  // rxvt Ctrl-arrows
-        emit(keys::named_word(keys::by_final(static_cast<std::uint8_t>(b - 'a' + 'A')), keys::mod_ctrl));
+        emit(keys::named_word(keys::by_final(static_cast<std::uint8_t>(b - 'a' + 'A')), mods | keys::mod_ctrl));
     else if (b == 'M')
-        emit(keys::ascii_word(0x0D));  // keypad Enter
+        emit(alt_ ? keys::alt_control_word(0x0D) : keys::ascii_word(0x0D));  // keypad Enter
     else if (is_final(b))
-        emit(keys::named_word(keys::by_final(b), ss3_mods_));
+        emit(keys::named_word(keys::by_final(b), mods));
     else
         ground(b);
 }
@@ -240,6 +324,7 @@ void key_decoder::time_out() {
     silent_ms_ = 0;
     switch (old) {
     case state::escape: emit(keys::ascii_word(esc)); break;  // a lone ESC is the Esc key
+    case state::alt_escape: emit(keys::alt_control_word(esc)); break;
     case state::ss3: if (ss3_mods_ == 0) emit(keys::alt_word('O')); break;
     case state::string_start: emit(keys::alt_word(introducer_)); break;  // ESC P alone is Alt-P
     default: break;  // anything incomplete is dropped

@@ -11,7 +11,16 @@
 // strings (OSC, DCS, SOS, PM, APC), mouse reports and CSI of any length
 // are swallowed whole without storing them. No character outside ASCII is
 // a key: the calculator gives none a meaning, and in code page 437 many of
-// them would coincide with the codes of extended keys.
+// them would coincide with the codes of extended keys. Nor is any raw byte
+// from 0x80 to 0x9F a control: none of the 8-bit introducers (CSI, SS3,
+// DCS, OSC ...) starts anything, since no terminal is asked to send them
+// and in a UTF-8 locale they are not characters at all.
+//
+// ESC followed at once by a control byte or by another escape sequence is
+// Alt with that key (Alt-Tab, Alt-Enter, Alt-Esc, Alt-Backspace, the
+// Alt-arrows), or nothing where the PC has no such keystroke; only silence
+// makes a lone ESC the Esc key. A lone line feed is Enter. The kitty
+// keyboard protocol's CSI ... u keys are read too.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +56,7 @@ private:
         ground,         // between keys
         utf8,           // inside a multi-byte character, skipping it
         escape,         // after ESC
+        alt_escape,     // after ESC ESC: Alt-Esc, or Alt with the sequence that follows
         csi,            // ESC [ or CSI, collecting parameters
         csi_linux,      // ESC [ [, the Linux console's F1 to F5
         mouse,          // ESC [ M, skipping the three bytes of an X10 report
@@ -60,6 +70,8 @@ private:
     void ground(std::uint8_t b);
     void after_escape(std::uint8_t b);
     void in_csi(std::uint8_t b);
+    void begin_csi();
+    void begin_ss3();
     void in_ss3(std::uint8_t b);
     void in_string(std::uint8_t b);
     void time_out();
@@ -75,6 +87,7 @@ private:
     int param_count_ = 0;
     bool params_lost_ = false;     // too many, or intermediates: not a key
     int ss3_mods_ = 0;
+    bool alt_ = false;             // the sequence being read came after an extra ESC
     std::deque<std::uint16_t> words_;
     int esc_delay_ms_;
     int silent_ms_ = 0;

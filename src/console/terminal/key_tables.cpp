@@ -103,6 +103,16 @@ std::uint16_t alt_word(std::uint8_t b) {
     return 0;
 }
 
+std::uint16_t alt_control_word(std::uint8_t c) {
+    switch (c) {
+    case 0x1B: return word(0x01, 0);
+    case 0x0D: case 0x0A: return word(0x1C, 0);
+    case 0x09: return word(0xA5, 0);
+    case 0x08: case 0x7F: return word(0x0E, 0);
+    default: return 0;
+    }
+}
+
 std::uint16_t named_word(named k, int mods) {
     for (const variants& v : named_keys) {
         if (v.key != k) continue;

@@ -13,6 +13,11 @@ std::uint16_t ascii_word(std::uint8_t byte);
 // 0 when the PC has no such combination.
 std::uint16_t alt_word(std::uint8_t byte);
 
+// Alt with a control key, as ESC and that byte: Alt-Esc, Alt-Enter (CR or
+// LF), Alt-Tab, Alt-Backspace (BS or DEL); 0 for the others, which the PC
+// has no keystroke for.
+std::uint16_t alt_control_word(std::uint8_t control);
+
 // The keys reached through escape sequences.
 enum class named : std::uint8_t {
     none, up, down, left, right, home, end, pgup, pgdn, ins, del,
