@@ -60,30 +60,36 @@ long peak_rss_kb(pid_t pid) {
 void report(const char* what, double value, const char* unit, double target) {
     std::printf("%-44s %10.2f %-6s (target %s %g)%s\n", what, value, unit, "<=", target, value <= target ? "" : "  MISSED");
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-    const char* karvo = argc > 1 ? argv[1] : "build/karvo";
+// The calculator in a pseudo-terminal, in the terminal's own colours or
+// the PC's 24-bit ones; the figures of the first are the targets', the
+// second's bytes are reported beside them.
+void session(const char* karvo, bool vga) {
+    std::printf("== %s\n", vga ? "KARVO_PALETTE=vga (24-bit colours)" : "the terminal's own colours");
     winsize ws{25, 80, 0, 0};
     int fd;
     auto start = clock_type::now();
     pid_t pid = forkpty(&fd, nullptr, nullptr, &ws);
-    if (pid < 0) { std::perror("forkpty"); return 1; }
+    if (pid < 0) {
+        std::perror("forkpty");
+        std::exit(1);
+    }
     if (pid == 0) {
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
+        if (vga) setenv("KARVO_PALETTE", "vga", 1);
         execl(karvo, karvo, static_cast<char*>(nullptr));
         _exit(127);
     }
     burst first = read_burst(fd, start);
     report("first complete frame, ms from start", first.ms_to_last_byte, "ms", 5);
-    report("first frame, bytes", static_cast<double>(first.bytes), "B", 8192);
+    report("first frame, bytes", static_cast<double>(first.bytes), "B", vga ? 16384 : 8192);
 
     auto t = clock_type::now();
     write(fd, "\x1b[B", 3);
     burst down = read_burst(fd, t);
-    report("highlight move (Down), bytes", static_cast<double>(down.bytes), "B", 120);
+    report("highlight move (Down), bytes", static_cast<double>(down.bytes), "B", vga ? 240 : 120);
     report("highlight move, ms to settled screen", down.ms_to_last_byte, "ms", 1);
 
     write(fd, "\x1b[A", 3);
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     t = clock_type::now();
     write(fd, "2000\r", 5);
     burst entry = read_burst(fd, t);
-    report("flow entry (2000 Enter), bytes", static_cast<double>(entry.bytes), "B", 1536);
+    report("flow entry (2000 Enter), bytes", static_cast<double>(entry.bytes), "B", vga ? 3072 : 1536);
 
     long before = cpu_ticks(pid);
     sleep(3);
@@ -104,5 +110,13 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     std::printf("exit status %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    close(fd);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* karvo = argc > 1 ? argv[1] : "build/karvo";
+    session(karvo, false);
+    session(karvo, true);
     return 0;
 }

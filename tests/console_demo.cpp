@@ -8,7 +8,9 @@
 
 int main() {
     std::string why;
-    auto term = terminal_backend::open(why, 16);
+    terminal_options options;
+    options.exit_row = 16;
+    auto term = terminal_backend::open(why, options);
     if (!term) {
         std::fprintf(stderr, "console_demo: %s\n", why.c_str());
         return 1;

@@ -94,7 +94,7 @@ TEST(Reliability, TooSmallATerminalShowsANoticeUntilItIsLargeEnough) {
     EXPECT_TRUE(k.t.wait_for("this terminal is 60x20")) << k.t.screen();
     EXPECT_TRUE(k.t.wait_for("KARVO needs 80x25"));
     k.t.keys("-l 999");  // not taken
-    k.t.keys("Escape");
+    k.t.keys("Up");
     k.t.resize(80, 25);
     EXPECT_TRUE(k.matches(keys_script{}.text("2"))) << k.t.screen();
     k.t.keys("-l 000");

@@ -47,6 +47,12 @@ enum duct_key : int {
     key_left = 203, key_end = 207, key_down = 208, key_pgdn = 209,
 };
 
+// The keys that end the calculator, and their names as a notice gives them.
+constexpr bool duct_is_exit_key(int key) {
+    return key == key_esc || key == key_ctrl_c || key == key_ctrl_z || key == key_alt_q || key == key_alt_x;
+}
+inline constexpr const char* duct_exit_keys_text = "Esc, Ctrl-C, Ctrl-Z, Alt-Q or Alt-X";
+
 // The state of the start-up duct, before anything is drawn or computed.
 // settings: the mode the screen shows and reads (its start-up duct too),
 // the air and the friction model.

@@ -7,9 +7,6 @@
 #include <string>
 
 namespace {
-bool is_exit_key(int key) {
-    return key == key_esc || key == key_ctrl_c || key == key_ctrl_z || key == key_alt_q || key == key_alt_x;
-}
 
 bool is_cursor_key(int key) {
     return key == key_down || key == key_up || key == key_home || key == key_end || key == key_pgup || key == key_pgdn;
@@ -99,6 +96,6 @@ void duct_loop(duct_state& st) {
 
         duct_fresh(highlighted, st.cell, st.parm[st.cell - 1], st.settings.units);
         duct_dot(st.cell);
-    } while (!is_exit_key(st.key));
+    } while (!duct_is_exit_key(st.key));
     exit_sequence();
 }

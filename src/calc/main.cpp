@@ -8,7 +8,9 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 #include <new>
 
 namespace {
@@ -17,11 +19,14 @@ int run(int argc, char** argv) {
     // With arguments, KARVO is a command-line tool (or the calculator with
     // options); alone, the calculator.
     duct_settings settings;
+    const char* palette_env = std::getenv("KARVO_PALETTE");
+    std::string palette = palette_env ? palette_env : "";
     if (argc > 1) {
 #if KARVO_COMMAND_LINE
         const cli_outcome asked = cli_run(argc, argv);
         if (!asked.start_calculator) return asked.status;
         settings = asked.settings;
+        if (!asked.palette.empty()) palette = asked.palette;
 #else
         (void)argv;
         std::fprintf(stderr, "karvo: this build has no options or subcommands (CLI11 and nlohmann-json were not "
@@ -30,7 +35,12 @@ int run(int argc, char** argv) {
 #endif
     }
     std::string why;
-    auto term = terminal_backend::open(why, duct_exit_row);
+    terminal_options options;
+    options.exit_row = duct_exit_row;
+    options.is_exit_key = [](int key) { return duct_is_exit_key(key); };
+    options.exit_keys_text = duct_exit_keys_text;
+    options.palette = palette == "vga" ? terminal_palette::vga : terminal_palette::own;
+    auto term = terminal_backend::open(why, options);
     if (!term) {
         std::fprintf(stderr, "karvo: %s\n", why.c_str());
         return 1;

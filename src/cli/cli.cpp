@@ -330,6 +330,13 @@ void add_batch(CLI::App& app, batch_args& b) {
 }  // namespace
 
 namespace {
+// A run that has ended with its status: no calculator to start.
+cli_outcome ended(int status) {
+    cli_outcome o;
+    o.status = status;
+    return o;
+}
+
 cli_outcome parse_and_run(int argc, char** argv) {
     CLI::App app{"KARVO sizes round sheet-metal air ducts, rectangular and flat-oval ones too.", "karvo"};
     app.set_version_flag("--version", version_text);
@@ -339,6 +346,11 @@ cli_outcome parse_and_run(int argc, char** argv) {
     settings_options calculator;
     CLI::Option* si_opt = app.add_flag("--si", si, "The calculator in metric units, the flow in L/s (as --units si)");
     add_settings(&app, calculator, "The units, of the calculator or of the subcommand after: ip, si or si-m3h (default ip)");
+    std::string palette;
+    app.add_option("--palette", palette,
+                   "The calculator's colours: own (the terminal's sixteen, the default) or vga (the PC's exact "
+                   "colours in 24-bit; also KARVO_PALETTE=vga)")
+        ->check(CLI::IsMember({"own", "vga"}));
     size_options size;
     add_size(app, size);
     batch_args batch;
@@ -346,11 +358,11 @@ cli_outcome parse_and_run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return {false, {}, exit_with(app, e)};
+        return ended(exit_with(app, e));
     } catch (const CLI::CallForAllHelp& e) {
-        return {false, {}, exit_with(app, e)};
+        return ended(exit_with(app, e));
     } catch (const CLI::CallForVersion& e) {
-        return {false, {}, exit_with(app, e)};
+        return ended(exit_with(app, e));
     } catch (const CLI::ParseError& e) {
         const std::string first = argv[1];
         if (app.get_subcommands().empty() && first != "size" && first != "batch")
@@ -358,31 +370,33 @@ cli_outcome parse_and_run(int argc, char** argv) {
                 " (karvo size, karvo batch, or karvo alone for the calculator; karvo --help)");
         else
             say(e.what());
-        return {false, {}, cli_usage};
+        return ended(cli_usage);
     }
     if (si && calculator.units_opt->count()) {
         say("--si and --units name the units twice");
-        return {false, {}, cli_usage};
+        return ended(cli_usage);
     }
     // What stands before a subcommand means what it means after it.
     settings_text before = given(calculator);
     if (si_opt->count()) before.units = "si";
     if (app.got_subcommand("size")) {
         size.chosen = given(size.settings);
-        if (!merge_settings(before, size.chosen)) return {false, {}, cli_usage};
-        return {false, {}, run_size(size)};
+        if (!merge_settings(before, size.chosen)) return ended(cli_usage);
+        return ended(run_size(size));
     }
     if (app.got_subcommand("batch")) {
         batch.options.format = batch.format == "jsonl" ? batch_format::jsonl : batch_format::csv;
         batch.options.delimiter = batch.delimiter == "tab" ? '\t' : batch.delimiter[0];
         settings_text chosen = given(batch.settings);
         if (!merge_settings(before, chosen) || !read_settings(chosen, batch.options.settings))
-            return {false, {}, cli_usage};
-        return {false, {}, run_batch(batch.options)};
+            return ended(cli_usage);
+        return ended(run_batch(batch.options));
     }
     // The calculator: its settings checked before the screen starts.
-    cli_outcome calc{true, {}, cli_ok};
-    if (!read_settings(before, calc.settings)) return {false, {}, cli_usage};
+    cli_outcome calc;
+    calc.start_calculator = true;
+    calc.palette = palette;
+    if (!read_settings(before, calc.settings)) return ended(cli_usage);
     return calc;
 }
 }  // namespace

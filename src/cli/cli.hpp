@@ -6,6 +6,8 @@
 
 #include "karvo/settings.hpp"
 
+#include <string>
+
 // Exit statuses.
 enum cli_status : int { cli_ok = 0, cli_refused = 1, cli_usage = 2 };
 
@@ -15,6 +17,9 @@ struct cli_outcome {
     bool start_calculator = false;
     duct_settings settings;
     int status = cli_ok;
+    // --palette: the terminal's own colours ("own") or the PC's ("vga");
+    // empty when not given.
+    std::string palette;
 };
 
 // Parses the command line (argv[0] is the program) and runs a subcommand

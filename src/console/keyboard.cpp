@@ -4,7 +4,10 @@
 
 int getkey() {
     while (!bioskey(1)) dos_idle();
-    int c = bioskey(0);
-    if ((c & 0xFF) == 0) c = (c >> 8) | 128;
-    return c & 0xFF;
+    return key_code_of(static_cast<unsigned>(bioskey(0)));
+}
+
+int key_code_of(unsigned word) {
+    const int c = static_cast<int>(word & 0xFFFF);
+    return ((c & 0xFF) == 0 ? (c >> 8) | 128 : c) & 0xFF;
 }

@@ -6,3 +6,5 @@
 // to 8 bits; a keystroke word of 0 gives 128. A key already waiting is
 // returned at once, without an idle call.
 int getkey();
+// The key code getkey gives for a keystroke word.
+int key_code_of(unsigned word);

@@ -30,6 +30,9 @@ struct pty_options {
     bool nonblocking = false;         // the terminal's open file description left O_NONBLOCK
     std::vector<int> ignored;         // signals the parent leaves ignored
     int max_files = 0;                // RLIMIT_NOFILE, when not 0
+    std::string term = "xterm-256color";
+    std::vector<std::string> args;    // after the program's name
+    std::vector<std::pair<std::string, std::string>> env;
 };
 
 class pty_session {
@@ -56,10 +59,14 @@ public:
                 rlimit files{static_cast<rlim_t>(o.max_files), static_cast<rlim_t>(o.max_files)};
                 setrlimit(RLIMIT_NOFILE, &files);
             }
-            setenv("TERM", "xterm-256color", 1);
+            setenv("TERM", o.term.c_str(), 1);
             setenv("LANG", "C.UTF-8", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
-            execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            for (const auto& [name, value] : o.env) setenv(name.c_str(), value.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(path.c_str())};
+            for (const std::string& a : o.args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
             _exit(127);
         }
         close(go[0]);
@@ -219,4 +226,13 @@ inline int occurrences(const std::string& s, const std::string& text) {
     int n = 0;
     for (std::size_t p = s.find(text); p != std::string::npos; p = s.find(text, p + text.size())) ++n;
     return n;
+}
+
+// Waits (reading its output) until the program has the terminal raw again.
+inline bool wait_until_raw(pty_session& s, int timeout_ms = 5000) {
+    for (int waited = 0; !s.raw(); waited += 10) {
+        if (waited >= timeout_ms) return false;
+        s.read_for(10);
+    }
+    return true;
 }

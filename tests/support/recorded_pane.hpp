@@ -44,8 +44,8 @@ struct temp_dir {
 // stops the program (without it the program's process group is orphaned
 // and the kernel discards stops) and the shell takes the terminal
 // meanwhile, as an interactive shell does: it records the modes while
-// stopped in dir/stopped, and continues the program ("fg") once the file
-// dir/go appears.
+// stopped (by SIGTSTP, SIGTTIN or SIGTTOU) in dir/stopped, and continues
+// the program ("fg") once the file dir/go appears.
 struct recorded_pane {
     temp_dir dir;  // declared first, so removed only after the pane has gone
     tmux_session t;
@@ -54,7 +54,7 @@ struct recorded_pane {
                            bool job_control = false)
         : t("cd " + dir.path + " && { " + (job_control ? "set -m; " : "") + "ulimit -c 0; stty -g > before; " +
                 prefix + " sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + program +
-                "; s=$?; while [ $s = 148 ]; do stty -g > stopped; until [ -e go ]; do sleep 0.02; done; rm go; "
+                "; s=$?; while [ $s -ge 148 ] && [ $s -le 150 ]; do stty -g > stopped; until [ -e go ]; do sleep 0.02; done; rm go; "
                 "fg >/dev/null; s=$?; done; echo status=$s; stty -g > after; "
                 "cmp -s before after && echo modes-restored; exec sleep 60; }",
             cols, rows) {}

@@ -53,8 +53,15 @@ bool raw_mode_resume() {
 void raw_mode_leave() {
     if (g_fd < 0 || !g_active) return;
     tcflush(g_fd, TCIFLUSH);
+    raw_mode_suspend();
+}
+
+void raw_mode_suspend() {
+    if (g_fd < 0 || !g_active) return;
     tcsetattr(g_fd, TCSANOW, &g_saved);
     g_active = 0;
 }
+
+bool raw_mode_in_foreground() { return g_fd >= 0 && tcgetpgrp(g_fd) == getpgrp(); }
 
 bool raw_mode_active() { return g_active != 0; }

@@ -15,9 +15,15 @@ bool raw_mode_enter(int fd, int& cooked_bytes);
 // terminal has not taken, and discards input not yet read (keys typed
 // after the exit key must not spill into the shell). Async-signal-safe.
 void raw_mode_leave();
+// The same for a job-control stop, keeping the keys typed ahead: they are
+// read when the program goes on. Async-signal-safe.
+void raw_mode_suspend();
 // Back to raw after raw_mode_leave (a job-control stop), or again after a
 // continue; keys typed meanwhile stay to be read. Async-signal-safe. False
 // when the modes could not be set.
 bool raw_mode_resume();
+// Whether the program's process group is the terminal's foreground group:
+// only then may it change the terminal's modes. Async-signal-safe.
+bool raw_mode_in_foreground();
 // True while the terminal is in raw mode.
 bool raw_mode_active();

@@ -3,6 +3,8 @@
 #include "console/terminal/raw_mode.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,24 +28,58 @@ volatile sig_atomic_t g_resized = 0, g_continued = 0, g_retaken = 0;
 volatile sig_atomic_t g_given_back = 0;  // a stop has given the terminal back
 volatile sig_atomic_t g_leaving = 0;
 
+// How long a signal waits, at most, for a terminal that is not reading
+// (its output stopped, its buffer full) to take the restore string: long
+// enough for a terminal resumed at once, short enough that the program
+// still ends within a second.
+constexpr int give_back_wait_ms = 600;
+
+long elapsed_ms(const timespec& since) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - since.tv_sec) * 1000L + (now.tv_nsec - since.tv_nsec) / 1000000L;
+}
+
+// Writes the restore string whole, waiting with poll for a terminal that
+// cannot take it yet, for a bounded time; a string cut short would leave
+// the terminal mid-sequence.
+void write_give_back_to(int fd) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    std::size_t done = 0;
+    while (done < g_give_back_len) {
+        const ssize_t n = write(fd, g_give_back + done, g_give_back_len - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
+        const long left = give_back_wait_ms - elapsed_ms(start);
+        if (left <= 0) return;
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+    }
+}
+
 void write_give_back() {
     if (g_give_back_len == 0) return;
     if (g_out_nonblocking >= 0) {
-        ssize_t r = write(g_out_nonblocking, g_give_back, g_give_back_len);
-        (void)r;
+        write_give_back_to(g_out_nonblocking);
         return;
     }
     if (g_out < 0) return;
     int flags = fcntl(g_out, F_GETFL);
     if (flags >= 0) fcntl(g_out, F_SETFL, flags | O_NONBLOCK);
-    ssize_t r = write(g_out, g_give_back, g_give_back_len);
-    (void)r;
+    write_give_back_to(g_out);
     if (flags >= 0) fcntl(g_out, F_SETFL, flags);
 }
 
 // The modes first: they come back even when the string cannot get out.
-void give_back_terminal() {
-    raw_mode_leave();
+// At the end typed-ahead input is discarded; at a stop it is kept.
+void give_back_terminal(bool ending) {
+    if (ending) raw_mode_leave();
+    else raw_mode_suspend();
     write_give_back();
 }
 
@@ -55,7 +91,7 @@ void wake() {
 }
 
 void take_back_terminal() {
-    if (g_leaving) return;
+    if (g_leaving || !raw_mode_in_foreground()) return;
     if (raw_mode_resume() && g_given_back) {
         g_given_back = 0;
         g_retaken = 1;
@@ -75,21 +111,27 @@ void install(int sig, void (*fn)(int), int flags) {
 // same signal, so the parent sees what happened).
 void on_fatal(int sig) {
     int saved = errno;
-    give_back_terminal();
+    give_back_terminal(true);
     sigaction(sig, &g_previous[sig], nullptr);
     raise(sig);
     errno = saved;  // reached only when the previous handler returns, or for a crash, which repeats
 }
 
-void on_stop(int) {
+// A stop: the shell's SIGTSTP, or SIGTTIN and SIGTTOU sent to the program.
+// Only a program in the terminal's foreground gives the terminal back (and
+// takes it again); one in the background leaves the modes the shell has
+// set alone.
+void on_stop(int sig) {
     int saved = errno;
-    give_back_terminal();
-    g_given_back = 1;
-    sigaction(SIGTSTP, &g_previous[SIGTSTP], nullptr);
-    raise(SIGTSTP);
+    if (raw_mode_in_foreground()) {
+        give_back_terminal(false);
+        g_given_back = 1;
+    }
+    sigaction(sig, &g_previous[sig], nullptr);
+    raise(sig);
     // Continued, or the kernel discarded the stop (a program that leads
     // its own session has nobody to stop it for): raw again either way.
-    install(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER);
+    install(sig, on_stop, SA_RESTART | SA_NODEFER);
     take_back_terminal();
     wake();
     errno = saved;
@@ -152,7 +194,8 @@ int signals_install(int out_fd, const char* give_back) {
         if (save_previous(sig)) install(sig, on_fatal, SA_NODEFER);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
         if (save_previous(sig)) install(sig, on_fatal, SA_NODEFER);
-    if (save_previous(SIGTSTP)) install(SIGTSTP, on_stop, SA_RESTART | SA_NODEFER);
+    for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU})
+        if (save_previous(sig)) install(sig, on_stop, SA_RESTART | SA_NODEFER);
     // Continue and resize are ignored by default: there is nothing to keep.
     save_previous(SIGCONT);
     install(SIGCONT, on_continue, SA_RESTART);

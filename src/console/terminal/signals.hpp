@@ -2,11 +2,14 @@
 // terminal is put back as it was; a job-control stop gives the terminal
 // back and takes it again on continue; a resize is noticed.
 //
-// The handlers do only async-signal-safe work: tcsetattr, tcflush, a
-// non-blocking write of a prepared string, flags of type sig_atomic_t and
-// one byte into a pipe that the key wait watches. Each saves the handler
-// it replaces and hands the signal on to it; a signal that the parent left
-// ignored stays ignored.
+// The handlers do only async-signal-safe work: tcsetattr, tcflush,
+// tcgetpgrp, a non-blocking write of a prepared string (waiting for the
+// terminal with poll for at most 0.6 s), flags of type sig_atomic_t and one
+// byte into a pipe that the key wait watches. The handlers of the signals
+// that end or stop the program save the handler they replace and hand the
+// signal on to it; a signal that the parent left ignored stays ignored.
+// SIGCONT and SIGWINCH, whose default is to do nothing, are only noted.
+// Stops (SIGTSTP, SIGTTIN, SIGTTOU) keep the keys typed ahead.
 #pragma once
 
 // What happened since the key wait last asked; several signals of a kind

@@ -1,6 +1,7 @@
 #include "console/terminal/terminal_backend.hpp"
 
 #include "console/biosbuff.hpp"
+#include "console/keyboard.hpp"
 #include "console/terminal/raw_mode.hpp"
 #include "console/terminal/signals.hpp"
 
@@ -31,22 +32,30 @@ bool locale_is_utf8() {
 
 // xterm sends Alt with a letter as a character with its eighth bit set
 // unless asked for ESC + letter (modes 1036 metaSendsEscape and 1039
-// altSendsEscape). Their old values are saved (XTSAVE) while the program
-// runs and put back (XTRESTORE) on every way out; terminals that do not
-// know them ignore both.
-constexpr const char* take_alt_keys = "\x1b[?1036;1039s\x1b[?1036;1039h";
+// altSendsEscape). Their old values are saved (XTSAVE) once, at the start,
+// and put back (XTRESTORE) on every way out, a stop included; back from a
+// stop they are only set again, so that a restore lost at the stop cannot
+// have the program's own setting saved as the terminal's. Only xterm is
+// asked: other terminals report the modes as unknown on their own stderr.
+constexpr const char* save_alt_keys = "\x1b[?1036;1039s";
+constexpr const char* set_alt_keys = "\x1b[?1036;1039h";
 constexpr const char* give_back_alt_keys = "\x1b[?1036;1039r";
+
+bool names_xterm(const char* term) {
+    for (const char* name : {"xterm", "xterm-256color", "xterm-color", "xterm-16color"})
+        if (std::strcmp(term, name) == 0) return true;
+    return false;
+}
 constexpr const char* default_colours = "\x1b[0m";
 constexpr const char* clear_all = "\x1b[0m\x1b[H\x1b[2J";
 
-constexpr int min_cols = 80, min_rows = 24;
-constexpr std::uint16_t ctrl_c_word = 0x2E03;
+constexpr int min_cols = 80, min_rows = 23;
 }  // namespace
 
-std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why, int exit_row) {
+std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why, const terminal_options& options) {
     const char* term = std::getenv("TERM");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        why = "needs a terminal on standard input and output (80x24 or larger)";
+        why = "needs a terminal on standard input and output (80x23 or larger)";
         return nullptr;
     }
     if (!term || !*term || std::strcmp(term, "dumb") == 0) {
@@ -56,29 +65,31 @@ std::unique_ptr<terminal_backend> terminal_backend::open(std::string& why, int e
     // Whatever ends the program from here on, the terminal gets its modes
     // back, its colours and Alt keys reset, and the cursor where the
     // calculator's exit leaves it.
+    const bool xterm = names_xterm(term);
     char give_back[64];
-    std::snprintf(give_back, sizeof give_back, "%s%s\x1b[?25h\x1b[%d;1H", give_back_alt_keys, default_colours,
-                  exit_row);
+    std::snprintf(give_back, sizeof give_back, "%s%s\x1b[?25h\x1b[%d;1H", xterm ? give_back_alt_keys : "",
+                  default_colours, options.exit_row);
     int wake_fd = signals_install(STDOUT_FILENO, give_back);
     int cooked = 0;
     if (!raw_mode_enter(STDIN_FILENO, cooked)) {
         why = "cannot set the terminal's modes";
         return nullptr;
     }
-    std::unique_ptr<terminal_backend> b(
-        new terminal_backend(STDIN_FILENO, STDOUT_FILENO, locale_is_utf8(), esc_delay_from_env(std::getenv("ESCDELAY"))));
+    std::unique_ptr<terminal_backend> b(new terminal_backend(STDIN_FILENO, STDOUT_FILENO, locale_is_utf8(),
+                                                             esc_delay_from_env(std::getenv("ESCDELAY")), options, xterm));
     b->wake_fd_ = wake_fd;
     b->cooked_left_ = cooked;
     // Default colours, then clear the whole terminal, as the calculator's
     // first clrscr does to its own screen.
-    b->write_all(take_alt_keys);
+    if (xterm) b->write_all(std::string(save_alt_keys) + set_alt_keys);
     b->write_all(clear_all);
     b->check_size();
     return b;
 }
 
-terminal_backend::terminal_backend(int in, int out, bool utf8, int esc_delay)
-    : in_(in), out_(out), writer_(utf8), decoder_(esc_delay) {
+terminal_backend::terminal_backend(int in, int out, bool utf8, int esc_delay, const terminal_options& options,
+                                   bool xterm)
+    : in_(in), out_(out), options_(options), xterm_(xterm), writer_(utf8, options.palette), decoder_(esc_delay) {
     mark_ms_ = now_ms();
 }
 
@@ -124,7 +135,7 @@ void terminal_backend::transfer() {
         std::uint16_t w = decoder_.pop_word();
         if (!too_small_)
             bios_keyboard_put(w);
-        else if (w == ctrl_c_word)
+        else if (options_.is_exit_key && options_.is_exit_key(key_code_of(w)))
             quit_from_notice();
     }
 }
@@ -135,11 +146,11 @@ void terminal_backend::check_size() {
     bool small = known && (ws.ws_col < min_cols || ws.ws_row < min_rows);
     writer_.show_rows(known && ws.ws_row < screen_rows ? ws.ws_row : screen_rows);
     if (small) {
-        char notice[160];
+        char notice[200];
         std::snprintf(notice, sizeof notice,
-                      "%sKARVO needs 80x25 (80x24 at least);\r\nthis terminal is %dx%d.\r\n"
-                      "Enlarge it, or Ctrl-C to quit.",
-                      clear_all, ws.ws_col, ws.ws_row);
+                      "%sKARVO needs 80x25 (80x23 at least);\r\nthis terminal is %dx%d.\r\n"
+                      "Enlarge it, or press %s to quit.",
+                      clear_all, ws.ws_col, ws.ws_row, options_.exit_keys_text);
         write_all(notice);
         too_small_ = true;
     } else if (too_small_) {
@@ -158,7 +169,7 @@ void terminal_backend::redraw_all() {
 void terminal_backend::on_signals(const signal_events& e) {
     if (!e.any()) return;
     // A stop gave the Alt keys back with the modes: ask for them again.
-    if (e.retaken) write_all(take_alt_keys);
+    if (e.retaken && xterm_) write_all(set_alt_keys);
     bool was_small = too_small_;
     check_size();
     // Back from a stop, or a new size: the terminal's content is no
@@ -169,7 +180,7 @@ void terminal_backend::on_signals(const signal_events& e) {
 void terminal_backend::restore_and_exit(const char* last_bytes, int status) {
     signals_leaving();
     write_all(last_bytes);
-    write_all(give_back_alt_keys);
+    if (xterm_) write_all(give_back_alt_keys);
     raw_mode_leave();
     std::exit(status);
 }
@@ -218,7 +229,10 @@ void terminal_backend::pump(bool block) {
             // The key wait itself has failed: end cleanly rather than spin.
             restore_and_exit(default_colours, 1);
         }
+        const bool was_small = too_small_;
         on_signals(signals_take(wake_fd_));
+        // Enlarged: the screen is drawn at once, without waiting for a key.
+        if (was_small && !too_small_) return;
         if (r > 0 && (pfd[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             read_input();
         } else if (r == 0) {
@@ -232,10 +246,11 @@ void terminal_backend::pump(bool block) {
 }
 
 // While the terminal is too small the program waits here, whatever it
-// asked: no key is taken until the screen can be shown again.
+// asked: no key is taken until the screen can be shown again, and as soon
+// as it can the program goes on (no key needed).
 void terminal_backend::poll_input() {
     pump(false);
-    if (too_small_) pump(true);
+    while (too_small_) pump(true);
 }
 
 void terminal_backend::wait_input(const pc_screen& s) {

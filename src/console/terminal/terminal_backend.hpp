@@ -15,13 +15,22 @@
 #include <memory>
 #include <string>
 
+// What the program asks of the terminal beyond its screen.
+struct terminal_options {
+    int exit_row = 25;  // where the cursor is left when a signal ends the program
+    // The program's exit keys, by key code, and their names: they leave
+    // from the notice of a terminal too small too.
+    bool (*is_exit_key)(int key_code) = nullptr;
+    const char* exit_keys_text = "Ctrl-C";
+    terminal_palette palette = terminal_palette::own;
+};
+
 class terminal_backend : public console_backend {
 public:
     // The terminal on standard input and output, switched to raw mode and
     // cleared; nullptr, with the reason in why, when there is no usable
-    // terminal (nothing is written to it then). Whatever ends the program
-    // other than its own exit (a signal), the cursor is left on exit_row.
-    static std::unique_ptr<terminal_backend> open(std::string& why, int exit_row);
+    // terminal (nothing is written to it then).
+    static std::unique_ptr<terminal_backend> open(std::string& why, const terminal_options& options);
     ~terminal_backend() override;
 
     void present(const pc_screen& s) override;
@@ -33,7 +42,7 @@ public:
     [[noreturn]] void leave(const pc_screen& s, int status) override;
 
 private:
-    terminal_backend(int in, int out, bool utf8, int esc_delay);
+    terminal_backend(int in, int out, bool utf8, int esc_delay, const terminal_options& options, bool xterm);
     void pump(bool block);
     void read_input();
     void transfer();
@@ -41,9 +50,9 @@ private:
     // Signals woke the key wait: however many came, the screen is redrawn
     // at most once, for the latest size.
     void on_signals(const signal_events& e);
-    // Measures the terminal: below 80 x 24 the screen gives way to a
-    // notice, and only Ctrl-C is taken until it is large enough again; at
-    // 24 rows the screen is shown without its last row.
+    // Measures the terminal: below 80 x 23 the screen gives way to a
+    // notice, and only the exit keys are taken until it is large enough
+    // again; at 24 or 23 rows the screen is shown without its last rows.
     void check_size();
     void redraw_all();
     // Modes back, the terminal left as the calculator's screen or the
@@ -52,6 +61,8 @@ private:
     [[noreturn]] void quit_from_notice();
 
     int in_, out_;
+    terminal_options options_;
+    bool xterm_;  // TERM names xterm itself: its Alt-key modes are asked for
     int wake_fd_ = -1;
     bool too_small_ = false;
     const pc_screen* screen_ = nullptr;  // the screen last shown

@@ -1,6 +1,7 @@
 #include "console/terminal/writer.hpp"
 
 #include "console/codepage.hpp"
+#include "console/palette.hpp"
 
 #include <cstdio>
 
@@ -27,22 +28,36 @@ void screen_writer::move_to(std::string& out, int col, int row) {
     term_row_ = row;
 }
 
+namespace {
+// The SGR parameters of a foreground or background colour: an ANSI or
+// aixterm number, or the PC colour's RGB.
+std::string colour_code(int pc, bool background, terminal_palette palette) {
+    char buf[24];
+    if (palette == terminal_palette::vga) {
+        const std::uint32_t rgb = pc_palette[pc & 0x0F];
+        std::snprintf(buf, sizeof buf, "%d;2;%u;%u;%u", background ? 48 : 38, (rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu,
+                      rgb & 0xFFu);
+    } else {
+        // Bright foregrounds 8..15 are the aixterm colours 90..97.
+        std::snprintf(buf, sizeof buf, "%d", background ? 40 + pc_to_ansi(pc) : (pc & 8 ? 90 : 30) + pc_to_ansi(pc));
+    }
+    return buf;
+}
+}  // namespace
+
 void screen_writer::set_attr(std::string& out, int attr) {
     if (attr == term_attr_) return;
     int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    // Bright foregrounds 8..15 are the aixterm colours 90..97.
-    int fg_code = (fg & 8 ? 90 : 30) + pc_to_ansi(fg);
-    int bg_code = 40 + pc_to_ansi(bg);
-    char buf[40];
     bool fg_same = term_attr_ >= 0 && (term_attr_ & 0x0F) == fg;
     bool bg_same = term_attr_ >= 0 && ((term_attr_ >> 4) & 0x07) == bg;
+    out += "\x1b[";
     if (fg_same)
-        std::snprintf(buf, sizeof buf, "\x1b[%dm", bg_code);
+        out += colour_code(bg, true, palette_);
     else if (bg_same)
-        std::snprintf(buf, sizeof buf, "\x1b[%dm", fg_code);
+        out += colour_code(fg, false, palette_);
     else
-        std::snprintf(buf, sizeof buf, "\x1b[%d;%dm", fg_code, bg_code);
-    out += buf;
+        out += colour_code(fg, false, palette_) + ";" + colour_code(bg, true, palette_);
+    out += 'm';
     term_attr_ = attr;
 }
 

@@ -7,9 +7,14 @@
 
 #include <string>
 
+// The colours a terminal is asked for: its own sixteen (whatever its theme
+// makes of them), or the PC's exact VGA colours in 24-bit SGR.
+enum class terminal_palette { own, vga };
+
 class screen_writer {
 public:
-    explicit screen_writer(bool utf8) : utf8_(utf8) {}
+    explicit screen_writer(bool utf8, terminal_palette palette = terminal_palette::own)
+        : utf8_(utf8), palette_(palette) {}
 
     // The bytes that bring the terminal from the last frame to s, the
     // cursor left where s has it.
@@ -32,6 +37,7 @@ private:
     pc_cell shown_[screen_rows][screen_cols];
     bool valid_ = false;
     bool utf8_;
+    terminal_palette palette_;
     int rows_ = screen_rows;
     int term_col_ = -1, term_row_ = -1;  // -1: unknown
     int term_attr_ = -1;
