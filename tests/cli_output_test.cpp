@@ -75,10 +75,14 @@ TEST(OutputFile, AFifoIsWrittenToItsReader) {
     const std::string fifo = dir.path + "/pipe";
     write_file(dir.path + "/in.csv", schedule);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string got;
-    std::thread reader([&] { got = file_text(fifo); });
+    // The test holds it open to read (and, so that no open waits, to write).
+    const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     process_result r = run_process(karvo, {"batch", dir.path + "/in.csv", "-o", fifo});
-    reader.join();
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    ::close(reader);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(got, sized_schedule());
     EXPECT_EQ(kind_of(fifo), static_cast<mode_t>(S_IFIFO));
