@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     const double ratio = batch_s / lib_s;
     const double peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     std::printf("rows                         %ld (exit status %d)\n", count, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    std::printf("library alone                %.3f s, %.0f rows/s\n", lib_s, count / lib_s);
-    std::printf("karvo batch                  %.3f s, %.0f rows/s\n", batch_s, count / batch_s);
+    std::printf("library alone                %.3f s, %.0f rows/s\n", lib_s, static_cast<double>(count) / lib_s);
+    std::printf("karvo batch                  %.3f s, %.0f rows/s\n", batch_s, static_cast<double>(count) / batch_s);
     std::printf("batch / library              %.2f   (target at most 3)   %s\n", ratio, ratio <= 3 ? "ok" : "MISSED");
     std::printf("batch peak resident memory   %.1f MB (target under 16)  %s\n", peak_mb, peak_mb < 16 ? "ok" : "MISSED");
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? 0 : 1;

@@ -102,8 +102,8 @@ void session(const char* karvo, bool vga) {
     long before = cpu_ticks(pid);
     sleep(3);
     long after = cpu_ticks(pid);
-    report("CPU while waiting 3 s for a key", (after - before) * 1000.0 / sysconf(_SC_CLK_TCK), "ms", 10);
-    report("peak resident memory", peak_rss_kb(pid) / 1024.0, "MiB", 4);
+    report("CPU while waiting 3 s for a key", static_cast<double>(after - before) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)), "ms", 10);
+    report("peak resident memory", static_cast<double>(peak_rss_kb(pid)) / 1024.0, "MiB", 4);
 
     write(fd, "\x1b", 1);
     read_burst(fd, clock_type::now());

@@ -105,7 +105,7 @@ TEST(Size, HoldsTheScreensDuct) {
         const std::vector<std::string> lines = lines_of(r.out);
         ASSERT_EQ(lines.size(), 12 + panel.size()) << c.name << "\n" << r.out;
         for (int cell = 1; cell <= 6; ++cell)
-            EXPECT_EQ(trim(lines[cell - 1].substr(15, 9)), trim(calc_run::text(cell + 5, 22, 29)))
+            EXPECT_EQ(trim(lines[static_cast<std::size_t>(cell - 1)].substr(15, 9)), trim(calc_run::text(cell + 5, 22, 29)))
                 << c.name << " cell " << cell;
         for (std::size_t i = 0; i < panel.size(); ++i) EXPECT_EQ(lines[12 + i].substr(2), panel[i]) << c.name;
     }

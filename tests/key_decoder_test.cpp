@@ -211,7 +211,7 @@ TEST(KeyDecoder, AltWithAControlKeyIsThatAltKeystrokeAndNeverEsc) {
 TEST(KeyDecoder, EightBitControlBytesAreInert) {
     // 0x8F SS3, 0x90 DCS, 0x98 SOS, 0x9B CSI, 0x9D OSC, 0x9E PM, 0x9F APC:
     // in no locale do they start anything or swallow what follows.
-    for (std::uint8_t c1 : {0x8F, 0x90, 0x98, 0x9B, 0x9D, 0x9E, 0x9F}) {
+    for (int c1 : {0x8F, 0x90, 0x98, 0x9B, 0x9D, 0x9E, 0x9F}) {
         const std::string b(1, static_cast<char>(c1));
         EXPECT_EQ(decode(b + "B"), std::vector<std::uint16_t>{0x3042}) << int(c1);  // B, not Down
         EXPECT_EQ(decode(b + "P"), std::vector<std::uint16_t>{0x1950}) << int(c1);  // P, not F1

@@ -18,7 +18,7 @@ std::uint16_t random_key(std::mt19937& rng) {
         kw::alt_r, kw::alt_e, kw::alt_e, kw::esc, kw::ctrl_left, kw::ctrl_right, kw::ctrl_pgup, kw::ctrl_pgdn,
         kw::ins, kw::del, kw::tab, 0x342E /* . */,
     };
-    unsigned pick = rng() % 100;
+    const auto pick = rng() % 100;
     if (pick < 45) return keys::ascii_word(static_cast<std::uint8_t>('0' + rng() % 10));
     if (pick < 92) return meaningful[rng() % (sizeof meaningful / sizeof meaningful[0])];
     if (pick < 99) return static_cast<std::uint16_t>(rng());  // any keystroke word at all

@@ -56,8 +56,9 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
                      const duct_settings& settings) {
     const duct_units units = settings.units;
     auto field = [&](column c) -> const std::string* {
-        if (at[c] < 0 || at[c] >= static_cast<int>(fields.size()) || blank(fields[at[c]])) return nullptr;
-        return &fields[at[c]];
+        if (at[c] < 0 || at[c] >= static_cast<int>(fields.size())) return nullptr;
+        const std::string& f = fields[static_cast<std::size_t>(at[c])];
+        return blank(f) ? nullptr : &f;
     };
     row_request out;
     // The quantity each column holds: a cell of the screen, or the roughness
@@ -231,7 +232,7 @@ bool batch_run::read_header() {
         return false;
     }
     for (int& a : at_) a = -1;
-    for (int i = 0; i < static_cast<int>(header_.size()); ++i) {
+    for (std::size_t i = 0; i < header_.size(); ++i) {
         const std::string name = trimmed_lower(header_[i]);
         for (int c = 0; c < column_count; ++c)
             if (name == column_names[c]) {
@@ -239,7 +240,7 @@ bool batch_run::read_header() {
                     say(input_name_ + ": the header has two " + column_names[c] + " columns");
                     return false;
                 }
-                at_[c] = i;
+                at_[c] = static_cast<int>(i);
             }
     }
     if (at_[col_flow] < 0) {

@@ -74,7 +74,7 @@ std::string cp437_from_utf8(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
         auto skip_broken = [&] {  // one '?' for the lead byte and whatever follows it of the sequence
             out += '?';
             ++i;
@@ -84,9 +84,9 @@ std::string cp437_from_utf8(std::string_view text) {
             skip_broken();
             continue;
         }
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
         bool broken = false;
-        for (int k = 1; k < length; ++k) {
+        for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             broken = broken || (next & 0xC0) != 0x80;
             cp = (cp << 6) | (next & 0x3F);

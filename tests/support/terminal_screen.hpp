@@ -52,9 +52,9 @@ inline shown_screen parse_capture(const std::string& capture) {
             i = end + 1;
         } else {
             char32_t cp = b;
-            int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (len > 1) cp = b & (0x7F >> len);
-            for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(capture[i + k]) & 0x3F);
+            std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            if (len > 1) cp = b & (0x7Fu >> len);
+            for (std::size_t k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(capture[i + k]) & 0x3F);
             row.push_back({cp, fg, bg});
             i += len;
         }
@@ -76,9 +76,8 @@ inline std::string screen_differences(const shown_screen& shown, const pc_screen
     int n = 0;
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= screen_cols; ++c) {
-            shown_cell got = (r - 1 < static_cast<int>(shown.size()) && c - 1 < static_cast<int>(shown[r - 1].size()))
-                                 ? shown[r - 1][c - 1]
-                                 : shown_cell{U'?', -2, -2};
+            const auto ri = static_cast<std::size_t>(r - 1), ci = static_cast<std::size_t>(c - 1);
+            shown_cell got = (ri < shown.size() && ci < shown[ri].size()) ? shown[ri][ci] : shown_cell{U'?', -2, -2};
             shown_cell exp = expected_cell(want.at(c, r));
             // A blank shows no foreground.
             if (exp.ch == U' ' && got.ch == U' ') got.fg = exp.fg;
