@@ -4,6 +4,7 @@
 #include "cli/design.hpp"
 #include "cli/report.hpp"
 #include "karvo/rules.hpp"
+#include "karvo/version.hpp"
 #include "process_run.hpp"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,9 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
     for (const char* key : {"\"friction_factor\"", "\"air\"", "\"design\"", "\"warning\"", "\"deciding_limits\"",
                             "\"next_smaller\"", "\"pressure_drop\""})
         EXPECT_NE(man.find(key), std::string::npos) << "the man page lacks " << key;
+    // The page's version is the program's.
+    EXPECT_NE(man.find("\"KARVO " + std::string(duct_version_short) + "\""), std::string::npos);
+    EXPECT_EQ(run_process(karvo, {"--version"}).out, "karvo " + std::string(duct_version) + "\n");
     const std::size_t materials = man.find(".SH MATERIALS");
     ASSERT_NE(materials, std::string::npos);
     const std::string table = man.substr(materials, man.find(".TE", materials) - materials);

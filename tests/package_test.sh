@@ -9,7 +9,8 @@ deb=$(ls "$work"/karvo_*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 fail() { echo "$*"; exit 1; }
 [ "$(field Package)" = karvo ] || fail "Package: $(field Package)"
-[ "$(field Version)" = 1.2.0 ] || fail "Version: $(field Version)"
+version=$(sed -n 's/.*duct_version = "\(.*\)";/\1/p' "$build/generated/karvo/version.hpp")
+[ -n "$version" ] && [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), the program's $version"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
 field Depends | grep -q 'libc6' || fail "Depends: $(field Depends)"
 field Depends | grep -q 'libstdc++6' || fail "Depends: $(field Depends)"

@@ -3,6 +3,7 @@
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
+#include "karvo/version.hpp"
 
 #include <string>
 
@@ -55,7 +56,7 @@ void show_version(duct_state& st) {
     gotoxy(10, 14);
     cprintf("KARVO");
     textcolor(13);
-    cprintf(" Version 1.2");
+    cprintf(" Version %s", duct_version_short);
     // A metric mode says so; inch-pound, the calculator's own, says nothing.
     if (st.settings.units == duct_units::si) cprintf("  SI, L/s");
     if (st.settings.units == duct_units::si_m3h) cprintf("  SI, m3/h");

@@ -69,7 +69,6 @@ void duct_material(duct_state& st) {
 void duct_typed_roughness(duct_state& st) {
     // The entry is in the mode's unit (ft or mm) and checked there; epsi
     // follows it in feet.
-    const duct_roughness_range& lim = duct_roughness_range_for(st.settings.units);
     double typed = 0;
     st.oldnum = st.epsi;
     st.epsi = 0;
@@ -106,7 +105,7 @@ void duct_typed_roughness(duct_state& st) {
         } else if (st.key == key_enter) {
             typed = std::strtod(st.string, nullptr);
             st.epsi = duct_roughness_to_ft(typed, st.settings.units);
-            if (typed < lim.lowest || typed > lim.highest) {
+            if (duct_judge_roughness(typed, st.settings.units) != duct_roughness_verdict::taken) {
                 duct_beep(duct_status::clear, st.settings.units);
                 duct_beep(duct_status::roughness_range, st.settings.units);
                 ++refusals;
@@ -124,7 +123,7 @@ void duct_typed_roughness(duct_state& st) {
             st.epsi = st.oldnum;
         }
         st.stringl = static_cast<int>(std::strlen(st.string));
-    } while (typed < lim.accepted_lowest || typed > lim.accepted_highest);
+    } while (duct_judge_roughness(typed, st.settings.units) == duct_roughness_verdict::refused);
 
     duct_beep(duct_status::clear, st.settings.units);
     textbackground(0);

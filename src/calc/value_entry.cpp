@@ -89,7 +89,7 @@ void duct_entry(duct_state& st) {
         // The number typed is in the mode's units, and so is its range; the
         // value kept is inch-pound (after Esc, exactly the old one).
         const duct_entry_range& r = duct_cell_range(st.cell, st.settings.units);
-        if (st.newnum >= r.lowest && st.newnum <= r.highest) {
+        if (duct_in_range(st.newnum, r)) {
             st.parm[st.cell - 1] = st.clear_status == 3 ? st.oldnum : duct_to_ip(st.cell, st.newnum, st.settings.units);
         } else {
             duct_beep(duct_range_status(st.cell), st.settings.units);

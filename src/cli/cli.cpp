@@ -10,6 +10,7 @@
 #include "cli/report.hpp"
 #include "cli/sizing.hpp"
 #include "karvo/rules.hpp"
+#include "karvo/version.hpp"
 
 // The standard streams are readied when the command line runs, not at
 // every start. With libstdc++ each file that includes <iostream> readies
@@ -39,7 +40,7 @@ extern wostream wcout, wcerr, wclog;
 #include <vector>
 
 namespace {
-constexpr const char* version_text = "karvo " KARVO_VERSION;
+const std::string version_text = std::string("karvo ") + duct_version;
 
 // The value an option's text was read as; false after saying why it has none.
 bool take(const CLI::Option* option, const quantity_read& v, double& into) {

@@ -107,7 +107,7 @@ std::string not_a_number(std::string_view text) { return quoted_text(text) + " i
 std::string quoted_text(std::string_view text) { return "\"" + printable(text) + "\""; }
 
 std::string range_problem(double v, const duct_entry_range& r) {
-    if (v >= r.lowest && v <= r.highest) return {};
+    if (duct_in_range(v, r)) return {};
     return shortest_text(v) + " is out of range: " + r.text;
 }
 

@@ -7,8 +7,6 @@
 #include <cstdio>
 
 namespace {
-const char* const labels[duct_cells] = {"Flow rate", "Diameter", "Velocity", "Friction rate", "Duct length",
-                                        "Pressure drop"};
 const char* const json_names[duct_cells] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
 
 // The CSV field names, by mode: the quantity and its unit.
@@ -91,7 +89,7 @@ std::string text_report(const size_result& r) {
     const char* side_unit = metric ? "mm" : "in";
     std::string out;
     for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) {
-        std::string label = labels[cell - 1];
+        std::string label = duct_cell_label(cell);
         out += label + std::string(15 - label.size(), ' ') + pad_left(duct_shown_text(cell, r.parm[cell - 1], u), 9) +
                " " + duct_unit_name(cell, u) + "\n";
     }

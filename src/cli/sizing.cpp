@@ -35,12 +35,13 @@ bool resolve_wall(const std::optional<std::string>& material, const std::optiona
         const std::string shown = shortest_text(e) + " " + unit;
         // The ranges as they act (the screen's refusal text names 0.0100
         // as the top of the usual range, though it goes to 0.015).
-        if (e < lim.accepted_lowest || e > lim.accepted_highest) {
+        const duct_roughness_verdict verdict = duct_judge_roughness(e, u);
+        if (verdict == duct_roughness_verdict::refused) {
             error = "roughness: " + shown + " is out of range: " + shortest_text(lim.accepted_lowest) + " to " +
                     shortest_text(lim.accepted_highest) + " " + unit;
             return false;
         }
-        if (e < lim.lowest || e > lim.highest)
+        if (verdict == duct_roughness_verdict::taken_with_warning)
             warnings.push_back("roughness: " + shown + " taken, outside the usual " + shortest_text(lim.lowest) +
                                " to " + shortest_text(lim.highest) + " " + unit);
         epsi = duct_roughness_to_ft(e, u);
@@ -90,12 +91,11 @@ size_outcome size_duct(const size_request& q) {
     duct_resize(r.parm, cell, r.epsi, c);
 
     const bool metric = u != duct_units::ip;
-    r.next_size = metric ? duct_size_up_mm(r.parm[1] * duct_mm_per_in) : duct_size_up(r.parm[1]);
+    r.next_size = duct_size_up_for(r.parm[1], u);
     const double next_in = metric ? r.next_size / duct_mm_per_in : r.next_size;
     r.next_velocity = duct_velocity(r.parm[0], next_in);
     r.next_friction = duct_friction_in(next_in, r.next_velocity, r.epsi, c);
-    r.rectangles = metric ? duct_rect_list_mm(r.parm[1] * duct_mm_per_in, start.aspect)
-                          : duct_rect_list(r.parm[1], start.aspect);
+    r.rectangles = duct_rect_list_for(r.parm[1], start.aspect, u);
     duct_conditions ta = c, cw = c;
     ta.model = duct_friction_model::altshul_tsal;
     cw.model = duct_friction_model::colebrook;

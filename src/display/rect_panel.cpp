@@ -53,7 +53,7 @@ void draw_notice(const char* text) {
 
 void duct_rect_pop(double d, double aspect, duct_units units) {
     const bool metric = units != duct_units::ip;
-    duct_rect_rows list = metric ? duct_rect_list_mm(d * duct_mm_per_in, aspect) : duct_rect_list(d, aspect);
+    duct_rect_rows list = duct_rect_list_for(d, aspect, units);
     if (list.fit == duct_rect_fit::too_small) return draw_notice(metric ? " below 50 x 50  " : " below 1 x 1 in ");
     if (list.fit == duct_rect_fit::too_large) return draw_notice(metric ? " sides over 9999" : " sides over 999 ");
     int last = list.count - 1;

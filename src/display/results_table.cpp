@@ -6,7 +6,6 @@
 #include <cstring>
 
 namespace {
-const char* const labels[6] = {"Flow rate", "Diameter", "Velocity", "Friction rate", "Duct length", "Pressure drop"};
 
 // Right of the table's frame (column 31) nothing but a value too wide for
 // its field ever writes on a value's row, up to the rectangle panel.
@@ -81,7 +80,7 @@ void duct_start() {
     textcolor(7);
     for (int i = 0; i < 6; ++i) {
         gotoxy(7, 6 + i);
-        cprintf("%s", labels[i]);
+        cprintf("%s", duct_cell_label(i + 1));
     }
 }
 

@@ -78,6 +78,27 @@ double duct_shown_value(int cell, double v, duct_units units) {
     return units == duct_units::ip ? v : duct_from_ip(cell, v, units) * metric_nudge;
 }
 
+const char* duct_cell_label(int cell) {
+    static constexpr const char* labels[duct_cells] = {"Flow rate",     "Diameter",    "Velocity",
+                                                       "Friction rate", "Duct length", "Pressure drop"};
+    return labels[duct_cell_index(cell)];
+}
+
+duct_roughness_verdict duct_judge_roughness(double e, duct_units units) {
+    const duct_roughness_range& r = duct_roughness_range_for(units);
+    if (!(e >= r.accepted_lowest && e <= r.accepted_highest)) return duct_roughness_verdict::refused;
+    if (e < r.lowest || e > r.highest) return duct_roughness_verdict::taken_with_warning;
+    return duct_roughness_verdict::taken;
+}
+
+duct_rect_rows duct_rect_list_for(double d, double aspect, duct_units units) {
+    return units == duct_units::ip ? duct_rect_list(d, aspect) : duct_rect_list_mm(d * duct_mm_per_in, aspect);
+}
+
+double duct_size_up_for(double d, duct_units units) {
+    return units == duct_units::ip ? duct_size_up(d) : duct_size_up_mm(d * duct_mm_per_in);
+}
+
 double duct_size_up(double d) {
     if (d <= 20) return std::ceil(d);
     if (d <= 52) return 2 * std::ceil(d / 2);

@@ -22,6 +22,8 @@ enum duct_cell : int {
     cell_pressure_drop = 6,  // in. of water
 };
 constexpr int duct_cells = 6;
+// The label of a cell as the table shows it: "Flow rate" ... "Pressure drop".
+const char* duct_cell_label(int cell);
 // The index 0 to 5 of a cell, a number outside 1 to 6 taken as the nearest end.
 int duct_cell_index(int cell);
 
@@ -41,6 +43,8 @@ struct duct_entry_range {
     double lowest, highest;
     const char* text;
 };
+// Whether v lies in the range (its ends included); NaN never does.
+constexpr bool duct_in_range(double v, const duct_entry_range& r) { return v >= r.lowest && v <= r.highest; }
 // For cells 1 to 5, in the mode's units. The metric ranges are round
 // numbers inside the inch-pound ones where the solver is proven sound
 // (25 L/s is 52.97 CFM, 94 000 L/s 199 175 CFM; 0.1 Pa/m is 0.01224 and
@@ -64,6 +68,11 @@ inline constexpr duct_roughness_range duct_roughness_limits_mm = {0.03, 4.5, 0.0
                                                                   "0.03 \u2264 \u03b5 \u2264 4.5"};
 // The limits of a mode, in its roughness unit.
 const duct_roughness_range& duct_roughness_range_for(duct_units units);
+// What becomes of a typed roughness e (in the mode's unit): taken, taken
+// after the warning (the screen's refusal text, which it also counts), or
+// refused.
+enum class duct_roughness_verdict { taken, taken_with_warning, refused };
+duct_roughness_verdict duct_judge_roughness(double e, duct_units units);
 
 // The five materials of the roughness menu, in its order.
 enum duct_material_id : int { material_pvc, material_galvanized, material_lined, material_flex, material_default };
@@ -123,3 +132,10 @@ double duct_size_up_mm(double d_mm);
 // equivalent diameter of 50 x 50 mm; too_large when even the first row's
 // sides pass 9999 mm.
 duct_rect_rows duct_rect_list_mm(double d_mm, double aspect);
+
+// The rectangle list and the next size up of a round duct of diameter d
+// (in) in a mode: inch-pound the size steps and sides in inches, metric
+// the EN 1506 diameters and sides in millimetres (the result in the
+// mode's length, in or mm).
+duct_rect_rows duct_rect_list_for(double d, double aspect, duct_units units);
+double duct_size_up_for(double d, duct_units units);
