@@ -1,5 +1,6 @@
 #include "karvo/air.hpp"
 
+#include "karvo/duct.hpp"
 #include "karvo/units.hpp"
 
 #include <cmath>
@@ -46,14 +47,11 @@ double duct_reynolds_in(double d, double v, const duct_conditions& c) {
 double duct_friction_factor(double d, double v, double e, const duct_conditions& c) {
     const double re = duct_reynolds_in(d, v, c);
     if (c.model == duct_friction_model::colebrook) return duct_colebrook(re, 12.0 * e / d);
-    double f = std::pow(12.0 * e / d + 68.0 / re, 0.25) * 0.11;
-    // Tsal's correction of the Altshul factor for smooth ducts. It is not
-    // continuous at the switch: just below 0.018 gives about 0.0181.
-    if (f < 0.018) f = 0.85 * f + 0.0028;
-    return f;
+    return duct_altshul_tsal(re, 12.0 * e / d);
 }
 
+// For standard air the ratios are exactly 1: multiplying or dividing by 1
+// leaves every bit as the standard relations give it.
 double duct_friction_in(double d, double v, double e, const duct_conditions& c) {
-    const double f = duct_friction_factor(d, v, e, c);
-    return std::pow(v / 4005.0, 2.0) * (f * 1200.0) / d * c.density_ratio;
+    return duct_friction_rate_of(duct_friction_factor(d, v, e, c), v, d) * c.density_ratio;
 }

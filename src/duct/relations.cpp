@@ -1,5 +1,5 @@
-// Closed-form relations of round ducts carrying standard air.
-#include "karvo/air.hpp"
+// Closed-form relations of round ducts carrying standard air: the bottom
+// of the library, which the conditioned relations of air.hpp build on.
 #include "karvo/duct.hpp"
 
 #include <cmath>
@@ -15,6 +15,16 @@ double duct_flow(double v, double d) { return area_ft2(d) * v; }
 
 double duct_reynolds(double diam, double velo) { return 8.56 * diam * velo; }
 
-// Standard air with the Altshul-Tsal factor: the conditions' ratios are
-// exactly 1, and multiplying or dividing by 1 leaves every bit as it was.
-double duct_friction(double d, double v, double e) { return duct_friction_in(d, v, e, duct_standard_conditions); }
+double duct_altshul_tsal(double re, double rr) {
+    double f = std::pow(rr + 68.0 / re, 0.25) * 0.11;
+    // Tsal's correction of the Altshul factor for smooth ducts. It is not
+    // continuous at the switch: just below 0.018 gives about 0.0181.
+    if (f < 0.018) f = 0.85 * f + 0.0028;
+    return f;
+}
+
+double duct_friction_rate_of(double f, double v, double d) { return std::pow(v / 4005.0, 2.0) * (f * 1200.0) / d; }
+
+double duct_friction(double d, double v, double e) {
+    return duct_friction_rate_of(duct_altshul_tsal(duct_reynolds(d, v), 12.0 * e / d), v, d);
+}

@@ -32,7 +32,6 @@ constexpr int shown_decimals[2][duct_cells] = {{0, 1, 0, 4, 0, 4}, {0, 0, 2, 3, 
 constexpr double metric_nudge = 1.0 + 1e-12;
 }  // namespace
 
-int duct_cell_index(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }
 
 void duct_resize(double* parm, int cell, double e, const duct_conditions& c) {
     switch (cell) {

@@ -1,6 +1,6 @@
 #include "karvo/units.hpp"
 
-#include "karvo/rules.hpp"
+#include "karvo/cells.hpp"
 
 namespace {
 constexpr double metric_factors[duct_cells] = {

@@ -30,13 +30,25 @@ double duct_flow(double v, double d);
 // Reynolds number of standard air: 8.56 * diam (in) * velo (ft/min).
 double duct_reynolds(double diam, double velo);
 
+// The Altshul-Tsal Darcy friction factor at Reynolds number re and
+// relative roughness rr = 12 e / d (Tsal R. J., Altshul-Tsal friction
+// factor equation, Heating/Piping/Air Conditioning, August 1989; ASHRAE
+// Handbook, Fundamentals, Duct Design):
+//   f' = 0.11 * (rr + 68 / Re)^0.25,
+//   f  = f' when f' >= 0.018, else 0.85 f' + 0.0028.
+// Valid for turbulent flow, Re 4000 to 10^8, and rr up to 0.05.
+double duct_altshul_tsal(double re, double rr);
+
+// Darcy-Weisbach friction rate (in. of water per 100 ft) of standard air
+// at velocity v (ft/min) in a round duct of diameter d (in) with Darcy
+// friction factor f: (v / 4005)^2 * (f * 1200) / d, 4005 ft/min being the
+// velocity of one inch of water's velocity pressure in standard air.
+double duct_friction_rate_of(double f, double v, double d);
+
 // Friction rate (in. of water per 100 ft) of a round duct of diameter d (in)
-// carrying air at velocity v (ft/min), wall roughness e (ft).
-// Darcy-Weisbach loss with the Altshul-Tsal friction factor:
-//   f' = 0.11 * (12 e / d + 68 / Re)^0.25,
-//   f  = f' when f' >= 0.018, else 0.85 f' + 0.0028,
-//   result = (v / 4005)^2 * (f * 1200) / d.
-// Meant for positive d and v; nothing is checked.
+// carrying air at velocity v (ft/min), wall roughness e (ft): the
+// Altshul-Tsal factor at duct_reynolds(d, v) and 12 e / d, through
+// duct_friction_rate_of. Meant for positive d and v; nothing is checked.
 double duct_friction(double d, double v, double e);
 
 // Diameter (in) of the round duct that carries flow q (CFM) at friction

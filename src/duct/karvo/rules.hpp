@@ -6,26 +6,14 @@
 #pragma once
 
 #include "karvo/air.hpp"
+#include "karvo/cells.hpp"
 #include "karvo/duct.hpp"
 #include "karvo/units.hpp"
 
 #include <string>
 
-// The six quantities, by their cell on the screen (1 to 6). The pressure
-// drop is only ever computed.
-enum duct_cell : int {
-    cell_flow = 1,           // CFM
-    cell_diameter = 2,       // in
-    cell_velocity = 3,       // ft/min
-    cell_friction = 4,       // in. of water per 100 ft
-    cell_length = 5,         // ft
-    cell_pressure_drop = 6,  // in. of water
-};
-constexpr int duct_cells = 6;
 // The label of a cell as the table shows it: "Flow rate" ... "Pressure drop".
 const char* duct_cell_label(int cell);
-// The index 0 to 5 of a cell, a number outside 1 to 6 taken as the nearest end.
-int duct_cell_index(int cell);
 
 // parm[cell - 1] has just been given a new value: recomputes the others.
 // A new flow or friction rate re-sizes the duct for the friction rate; a
