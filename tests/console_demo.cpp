@@ -24,7 +24,7 @@ int main() {
     cprintf("\xdb\xdf\xdf\xdc\xc4\xfa\xee\xf3\xdb");
     textcolor(14);
     gotoxy(22, 6);
-    cprintf("%#8ld ", 1000L);
+    cprintf("%8ld ", 1000L);
     for (;;) {
         int k = getkey();
         textbackground(0);

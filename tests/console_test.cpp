@@ -67,8 +67,16 @@ TEST_F(ConsoleTest, AnyFormatStaysInsideItsBuffers) {
     clrscr();
     EXPECT_EQ(cprintf("%s", std::string(700, 'y').c_str()), 511);
     clrscr();
-    // A width beyond what the C library can format gives nothing.
-    EXPECT_EQ(cprintf("%999999999999d|%.99999f", 1, 1.0), 0 + 1 + 511);
+    // Widths and precisions beyond the buffer are taken as its 511, and
+    // every digit is read: each conversion keeps its own argument.
+    const std::string huge = "%999999999999d|%.99999f";
+    clrscr();
+    EXPECT_EQ(cprintf(huge.c_str(), 1, 1.0), 511 + 1 + 511);
+    EXPECT_EQ(row_text(7, 31, 32), "1|");  // the 511th character, the width's last
+    const std::string zeros = "%0000000999999999d|%s";
+    clrscr();
+    EXPECT_EQ(cprintf(zeros.c_str(), 1, "x"), 511 + 2);
+    EXPECT_EQ(row_text(7, 30, 33), "01|x");
 }
 
 TEST_F(ConsoleTest, ColoursCursorWrapAndScroll) {

@@ -1,6 +1,7 @@
 // What the console needs from the machine underneath: somewhere to show the
-// virtual screen, a source of keystrokes, a speaker and a clock. Two
-// backends implement it: the real terminal and a headless one for tests.
+// virtual screen, a source of keystrokes, a speaker and a clock. Three
+// backends implement it: the real terminal, a headless one for tests, and
+// the browser.
 #pragma once
 
 #include "console/screen.hpp"

@@ -61,8 +61,9 @@ std::uint16_t bios_keyboard_take() {
 
 std::uint16_t bios_data_word(int offset) { return word_at(offset); }
 
-// The one thread that fills the buffer (the terminal reader) runs only
-// between the calculator's own calls, so the tail cannot move under us.
+// The program has one thread: the backends fill the buffer only inside the
+// calculator's own calls (poll_input, wait_input), never while this runs,
+// so the tail cannot move under it.
 void stuffkey(int k) {
     std::uint16_t word = (k & 0x80) ? static_cast<std::uint16_t>((k & 0x7F) << 8) : static_cast<std::uint16_t>(k);
     bios_keyboard_put(word);

@@ -2,6 +2,7 @@
 
 #include "console/biosbuff.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,12 @@ int wherey() { return g_screen.row; }
 // flag taken out: on %d and %s it is not defined, and on %f with a
 // precision it changes nothing. One conversion gives at most 511
 // characters (a screen row is 80); literal text is copied whole.
+namespace {
+// The widest field or longest precision a conversion is given: what the
+// output buffer holds, far wider than the screen.
+constexpr long max_field = 511;
+}  // namespace
+
 int cprintf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -63,19 +70,33 @@ int cprintf(const char* fmt, ...) {
             p += n;
             continue;
         }
-        // %[flags][width][.precision][l]conversion
+        // %[flags][width][.precision][l]conversion. Every flag and digit
+        // is read, however many there are, so that the conversion and its
+        // argument stay paired; the spec handed on keeps each flag once
+        // and the numbers clamped to what the output buffer can hold.
         const char* start = p++;
-        int k = 0;
-        one_conv[k++] = '%';
+        char flags[8] = {};
+        int flag_count = 0;
         while (*p && std::strchr("-#+ 0", *p)) {
-            if (*p != '#' && k < 8) one_conv[k++] = *p;
+            if (*p != '#' && !std::strchr(flags, *p) && flag_count < 4) flags[flag_count++] = *p;
             ++p;
         }
-        while (*p >= '0' && *p <= '9' && k < 16) one_conv[k++] = *p++;
+        auto number = [&p] {
+            long v = 0;
+            while (*p >= '0' && *p <= '9') v = std::min(v * 10 + (*p++ - '0'), max_field);
+            return v;
+        };
+        const bool has_width = *p >= '0' && *p <= '9';
+        const long width = number();
+        long precision = -1;
         if (*p == '.') {
-            one_conv[k++] = *p++;
-            while (*p >= '0' && *p <= '9' && k < 24) one_conv[k++] = *p++;
+            ++p;
+            precision = number();
         }
+        int k = std::snprintf(one_conv, sizeof one_conv, "%%%s", flags);
+        if (has_width) k += std::snprintf(one_conv + k, sizeof one_conv - static_cast<std::size_t>(k), "%ld", width);
+        if (precision >= 0)
+            k += std::snprintf(one_conv + k, sizeof one_conv - static_cast<std::size_t>(k), ".%ld", precision);
         bool is_long = false;
         if (*p == 'l') { is_long = true; ++p; }
         char conv = *p ? *p++ : '\0';

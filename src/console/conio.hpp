@@ -18,10 +18,11 @@ void textbackground(int c);
 void gotoxy(int col, int row);
 int wherex();
 int wherey();
-// Formatted text at the cursor in the current colours: %s %d %ld %f with
-// width, precision and the flags - and # (# changes nothing here), %c, %%.
+// Formatted text at the cursor in the current colours: %s %d %ld %u %x %f
+// %e %g with width, precision and the flags - + space 0 (# is read and
+// changes nothing), %c, %%. A width or precision above 511 is taken as 511.
 // Returns the number of bytes written.
-int cprintf(const char* fmt, ...);
+int cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // One code page 437 byte, written as by cprintf.
 int putch(int ch);
 // Blanks the screen in the current colours; cursor to (1, 1).

@@ -62,9 +62,9 @@ void duct_rect_pop(double d, double aspect, duct_units units) {
         // Sides of four digits in millimetres take the panel's first column.
         gotoxy(metric ? 51 : 52, 6 + i);
         textcolor(14);
-        cprintf(metric ? "%#4d x %-#4d" : "%#3d x %-#3d", list.rows[i].shorter, list.rows[i].longer);
+        cprintf(metric ? "%4d x %-4d" : "%3d x %-3d", list.rows[i].shorter, list.rows[i].longer);
         textcolor(7);
-        cprintf(" %#4.1f", static_cast<double>(list.rows[i].ratio));
+        cprintf(" %4.1f", static_cast<double>(list.rows[i].ratio));
     }
     blank_below(last);
 }
