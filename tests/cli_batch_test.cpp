@@ -1,5 +1,7 @@
 // karvo batch through its real streams and files.
+#include "files.hpp"
 #include "process_run.hpp"
+#include "pty_session.hpp"
 #include "recorded_pane.hpp"
 
 #include <gtest/gtest.h>
@@ -9,38 +11,14 @@
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
-#include <pty.h>
 #include <thread>
 
 namespace {
 const std::string karvo = KARVO_PATH;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
-void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::vector<std::string> folder_entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A schedule as a spreadsheet with a decimal comma exports it: a BOM, `;`,
 // CRLF, quoted fields, a comment, a blank line, columns in any case and
@@ -174,33 +152,47 @@ TEST(Batch, OutputIsReplacedWholeOrNotAtAll) {
 }
 
 // The progress line: on a terminal, for a run longer than half a second,
-// drawn on stderr and erased at the end; on a file, nothing of it.
+// drawn on stderr and erased at the end; on a file, nothing of it. The run
+// is made to last as long as the line takes to come: its output goes to a
+// FIFO read slowly (64 KiB each 20 ms) until the line is there, then at once.
 TEST(Batch, ProgressOnATerminalOnly) {
     temp_dir dir;
-    const std::string in = dir.path + "/big.csv", out = dir.path + "/sized.csv";
+    const std::string in = dir.path + "/big.csv", fifo = dir.path + "/sized", out = dir.path + "/sized.csv";
     {
         std::ofstream f(in);
         f << "flow,friction\n";
-        for (int i = 0; i < 400000; ++i) f << 100 + i % 50000 << ",0." << 1 + i % 9 << "\n";
+        for (int i = 0; i < 40000; ++i) f << 100 + i % 50000 << ",0." << 1 + i % 9 << "\n";
     }
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        execl(karvo.c_str(), karvo.c_str(), "batch", in.c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int rows = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(rows, 0);
+    pty_options o;
+    o.args = {"batch", in, "-o", fifo};
+    pty_session s(karvo, o);
+    std::string sized;
+    char buf[65536];
+    auto take = [&] {
+        const ssize_t n = ::read(rows, buf, sizeof buf);
+        if (n > 0) sized.append(buf, static_cast<std::size_t>(n));
+        return n > 0;
+    };
+    bool drawn = false;
+    for (int waited = 0; !drawn && waited < 60000 && !s.wait_exit(0); waited += 20) {
+        take();
+        drawn = s.read_for(20).find("\rkarvo: [") != std::string::npos || s.output().find("\rkarvo: [") != std::string::npos;
     }
-    std::string seen;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) seen.append(buf, static_cast<std::size_t>(n));
-    int ws = 0;
-    ::waitpid(pid, &ws, 0);
-    ::close(master);
-    EXPECT_EQ(status_of(ws), 0);
+    EXPECT_TRUE(drawn) << s.output();
+    while (!s.wait_exit(1))
+        while (take()) {}
+    while (take()) {}
+    ::close(rows);
+    EXPECT_EQ(status_of(*s.wait_exit(0)), 0);
+    const std::string& seen = s.output();
     EXPECT_EQ(seen.rfind("\rkarvo: [", 0), 0u) << seen;
     EXPECT_NE(seen.find("% "), std::string::npos) << seen;
     EXPECT_NE(seen.find(" rows/s"), std::string::npos) << seen;
     EXPECT_EQ(seen.substr(seen.size() - 4), "\r\x1b[K");  // erased
-    EXPECT_EQ(lines_of(file_text(out)).size(), 400001u);
+    EXPECT_EQ(lines_of(sized).size(), 40001u);
 
     process_result r = run_process(karvo, {"batch", in, "-o", out});
     EXPECT_EQ(r.status, 0);

@@ -2,6 +2,7 @@
 // -o path is written through and never replaced, a killed run leaves
 // nothing behind, every failed write is reported, and signals, memory and
 // hostile records end a run as a user expects.
+#include "files.hpp"
 #include "process_run.hpp"
 #include "recorded_pane.hpp"
 
@@ -20,25 +21,8 @@ namespace {
 const std::string karvo = KARVO_PATH;
 const std::string schedule = "flow,friction\n1000,0.1\n2000,0.2\n";
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
-void write_file(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::vector<std::string> folder_entries(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t kind_of(const std::string& path) {
     struct stat st {};

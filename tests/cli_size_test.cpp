@@ -5,6 +5,7 @@
 #include "cli/report.hpp"
 #include "karvo/rules.hpp"
 #include "karvo/version.hpp"
+#include "files.hpp"
 #include "process_run.hpp"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,7 @@
 namespace {
 const std::string karvo = KARVO_PATH;
 
-std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> args(std::initializer_list<const char*> a) { return {a.begin(), a.end()}; }
 

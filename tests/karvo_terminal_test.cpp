@@ -11,12 +11,6 @@
 #endif
 
 namespace {
-// The headless screen after the same keys.
-pc_screen headless_after(const keys_script& keys, duct_units units = duct_units::ip) {
-    calc_run r;
-    r.run(keys, units);
-    return console_screen();
-}
 }  // namespace
 
 TEST(KarvoInATerminal, StartUpScreenIsTheHeadlessOneCellForCell) {

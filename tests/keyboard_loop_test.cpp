@@ -22,12 +22,6 @@ int highlighted_cell() {
 }
 
 
-// From start-up: move to the cell, type the text, end with the key.
-keys_script entry(int cell, const std::string& text, std::uint16_t end = kw::enter) {
-    keys_script k;
-    for (int i = 1; i < cell; ++i) k.key(kw::down);
-    return k.text(text).key(end);
-}
 }  // namespace
 
 TEST(CursorKeys, MoveOverCellsOneToFiveAndWrap) {

@@ -6,18 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-// From start-up: move to the cell, type the text, end with the key.
-keys_script entry(int cell, const std::string& text, std::uint16_t end = kw::enter) {
-    keys_script k;
-    for (int i = 1; i < cell; ++i) k.key(kw::down);
-    return k.text(text).key(end);
-}
 
-pc_screen screen_after(const keys_script& keys, duct_units units) {
-    calc_run r;
-    r.run(keys, units);
-    return console_screen();
-}
 
 // Cells where the modes differ: the values, the status line and the panel.
 bool may_differ(int col, int row) {
@@ -29,7 +18,7 @@ std::string panel_row(int row) { return calc_run::text(row, 51, 66); }
 }  // namespace
 
 TEST(MetricScreen, StartUpInEachModeCellForCell) {
-    const pc_screen ip = screen_after({}, duct_units::ip);
+    const pc_screen ip = headless_after({}, duct_units::ip);
     const struct { duct_units units; const char* flow; } modes[] = {{duct_units::si, "     500"},
                                                                      {duct_units::si_m3h, "    1800"}};
     for (const auto& m : modes) {

@@ -4,6 +4,7 @@
 // terminal. Each ends on the headless screen of the keys it should mean.
 #include "calc_harness.hpp"
 #include "console/terminal/key_decoder.hpp"
+#include "screen_match.hpp"
 #include "terminal_screen.hpp"
 #include "recorded_pane.hpp"
 
@@ -19,17 +20,6 @@
 #endif
 
 namespace {
-// The bytes as tmux send-keys -H takes them.
-std::string hex(const std::string& bytes) {
-    std::string out;
-    char b[4];
-    for (char c : bytes) {
-        std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        out += b;
-    }
-    return out;
-}
-
 // The keys the bytes stand for, as the decoder reads them with time
 // enough between them.
 keys_script decoded(const std::string& bytes) {
@@ -39,21 +29,6 @@ keys_script decoded(const std::string& bytes) {
     keys_script k;
     while (d.has_word()) k.key(d.pop_word());
     return k;
-}
-
-pc_screen headless_after(const keys_script& keys) {
-    calc_run r;
-    r.run(keys);
-    return console_screen();
-}
-
-bool shows(tmux_session& t, const pc_screen& want, int rows = screen_rows, int timeout_ms = 5000) {
-    return t.wait_until([&] { return screen_differences(parse_capture(t.screen(true)), want, rows).empty(); },
-                        timeout_ms);
-}
-
-std::string why(tmux_session& t, const pc_screen& want, int rows = screen_rows) {
-    return screen_differences(parse_capture(t.screen(true)), want, rows) + t.screen();
 }
 
 // The calculator in a pane that records its status and pid.

@@ -7,6 +7,7 @@
 #include "console/terminal/key_decoder.hpp"
 #include "pty_session.hpp"
 #include "recorded_pane.hpp"
+#include "screen_match.hpp"
 #include "terminal_screen.hpp"
 
 #include <gtest/gtest.h>
@@ -20,31 +21,6 @@
 #endif
 
 namespace {
-// The bytes as tmux send-keys -H takes them.
-std::string hex(const std::string& bytes) {
-    std::string out;
-    char b[4];
-    for (char c : bytes) {
-        std::snprintf(b, sizeof b, "%02x ", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        out += b;
-    }
-    return out;
-}
-
-pc_screen headless_after(const keys_script& keys) {
-    calc_run r;
-    r.run(keys);
-    return console_screen();
-}
-
-bool shows(tmux_session& t, const pc_screen& want, int rows = screen_rows, int timeout_ms = 5000) {
-    return t.wait_until([&] { return screen_differences(parse_capture(t.screen(true)), want, rows).empty(); },
-                        timeout_ms);
-}
-
-std::string why(tmux_session& t, const pc_screen& want, int rows = screen_rows) {
-    return screen_differences(parse_capture(t.screen(true)), want, rows) + t.screen();
-}
 
 struct karvo_pane : recorded_pane {
     explicit karvo_pane(int cols = 80, int rows = 25, const std::string& prefix = "")

@@ -2,6 +2,7 @@
 // X server, typed at through the X keyboard: xterm sends Alt with a letter
 // as an eight-bit character unless asked for ESC + letter, which the
 // program must ask for while it runs and give back when it ends.
+#include "process_run.hpp"
 #include "recorded_pane.hpp"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,6 @@
 namespace {
 using namespace std::chrono_literals;
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -74,7 +67,7 @@ struct xterm_run {
         stop(xterm);
         stop(xvfb);
     }
-    bool server_up() { return eventually([&] { return exists("/tmp/.X11-unix/X" + display.substr(1)); }); }
+    bool server_up() { return wait_for([&] { return exists("/tmp/.X11-unix/X" + display.substr(1)); }); }
 
     // xterm with no resources of the user's, running the calculator; after
     // it ends, the shell records its status and the bytes of the next key.
@@ -88,7 +81,7 @@ struct xterm_run {
     }
     // The calculator has its terminal in raw mode.
     bool calculator_running() {
-        return eventually([&] {
+        return wait_for([&] {
             std::string pid = slurp(dir + "/pid");
             if (pid.empty()) return false;
             int fd = open(("/proc/" + pid.substr(0, pid.find('\n')) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY);
@@ -121,9 +114,9 @@ TEST(Xterm, AltKeysWorkOnAStockXtermAndAreGivenBackAtTheEnd) {
     std::this_thread::sleep_for(300ms);  // the start-up screen and its modes written
     // Alt-V shows the version, Alt-Q ends the program: only as ESC + letter.
     ASSERT_TRUE(x.press("alt+v alt+q"));
-    EXPECT_TRUE(eventually([&] { return slurp(x.dir + "/status") == "0\n"; })) << "Alt-Q did not end the program";
+    EXPECT_TRUE(wait_for([&] { return slurp(x.dir + "/status") == "0\n"; })) << "Alt-Q did not end the program";
     // Back in the shell, xterm's own setting again: Alt-V is ö.
     ASSERT_TRUE(x.press("alt+v"));
-    EXPECT_TRUE(eventually([&] { return !slurp(x.dir + "/after").empty(); }));
+    EXPECT_TRUE(wait_for([&] { return !slurp(x.dir + "/after").empty(); }));
     EXPECT_EQ(slurp(x.dir + "/after"), " c3 b6\n");
 }

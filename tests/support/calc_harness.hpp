@@ -101,3 +101,17 @@ inline std::string at_column(int col, const std::string& shown) {
     return s + std::string(38 - s.size(), ' ');
 }
 inline std::string blank_status() { return std::string(38, ' '); }
+
+// The headless screen after the keys, from start-up in the mode.
+inline pc_screen headless_after(const keys_script& keys, duct_units units = duct_units::ip) {
+    calc_run r;
+    r.run(keys, units);
+    return console_screen();
+}
+
+// From start-up: move to the cell, type the text, end with the key.
+inline keys_script entry(int cell, const std::string& text, std::uint16_t end = kw::enter) {
+    keys_script k;
+    for (int i = 1; i < cell; ++i) k.key(kw::down);
+    return k.text(text).key(end);
+}
