@@ -23,7 +23,7 @@ bool ready(pty_session& p) { return p.read_until("6 x 32"); }
 void block_output(pty_session& p) {
     p.stop_reading();
     p.type("2000\r");
-    std::this_thread::sleep_for(300ms);
+    for (int waited = 0; !p.waiting_to_write() && waited < 10000; waited += 5) std::this_thread::sleep_for(5ms);
 }
 
 bool killed_by(const std::optional<int>& status, int sig) {
@@ -118,11 +118,12 @@ TEST(TerminalHardening, SignalsTheParentLeftIgnoredStayIgnored) {
 TEST(TerminalHardening, AStopThatDoesNotHappenLeavesTheProgramRaw) {
     pty_session p(KARVO_PATH);
     ASSERT_TRUE(ready(p));
+    const int clears = occurrences(p.output(), "\x1b[2J");
     p.signal(SIGTSTP);
-    std::this_thread::sleep_for(300ms);
+    // Still working: the screen is drawn again, raw, and Esc ends it.
+    for (int waited = 0; occurrences(p.output(), "\x1b[2J") == clears && waited < 5000; waited += 10) p.read_for(10);
+    EXPECT_GT(occurrences(p.output(), "\x1b[2J"), clears) << "not drawn again";
     EXPECT_TRUE(p.raw()) << "left in cooked mode";
-    // Still working: the screen is drawn again, and Esc ends it.
-    EXPECT_TRUE(p.read_until("\x1b[2J"));
     p.type("\x1b");
     EXPECT_TRUE(exited_with(p.wait_exit(3000), 0));
     EXPECT_TRUE(p.modes_restored());

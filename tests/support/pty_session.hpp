@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -138,6 +139,20 @@ public:
         return output_.find(text) != std::string::npos;
     }
     const std::string& output() const { return output_; }
+
+    // Whether the program waits for the terminal to take its output: in a
+    // write, or in a poll of one descriptor (the key wait polls two, the
+    // terminal and its wake-up pipe), as /proc tells.
+    bool waiting_to_write() const {
+        std::ifstream f("/proc/" + std::to_string(pid_) + "/syscall");
+        long nr = -1;
+        std::string fds, second;
+        if (!(f >> nr >> fds >> second)) return false;
+#ifdef SYS_poll
+        if (nr == SYS_poll && second == "0x1") return true;
+#endif
+        return nr == SYS_write || (nr == SYS_ppoll && second == "0x1");
+    }
 
     // The terminal stops taking output, as at Ctrl-S or Scroll Lock: the
     // program's writes wait (or fail with EAGAIN) until it takes it again.
