@@ -33,11 +33,12 @@ TEST(AirOptions, BothFactorsAndTheDeviationAreReported) {
     const duct_conditions colebrook{1, 1, duct_friction_model::colebrook};
     EXPECT_EQ(at["friction_factor"]["colebrook"], duct_friction_factor(12, v, 0.01, colebrook));
     EXPECT_EQ(at["friction_factor"]["altshul_tsal"], duct_friction_factor(12, v, 0.01, duct_standard_conditions));
-    EXPECT_EQ(cw["friction_factor"], (nlohmann::json{{"model", "colebrook"},
-                                                    {"altshul_tsal", at["friction_factor"]["altshul_tsal"]},
-                                                    {"colebrook", at["friction_factor"]["colebrook"]},
-                                                    {"other_model_deviation_percent",
-                                                     cw["friction_factor"]["other_model_deviation_percent"]}}));
+    // The same two factors whichever model sizes; the deviations are held
+    // to the two friction rates below.
+    EXPECT_EQ(cw["friction_factor"]["model"], "colebrook");
+    EXPECT_EQ(cw["friction_factor"]["altshul_tsal"], at["friction_factor"]["altshul_tsal"]);
+    EXPECT_EQ(cw["friction_factor"]["colebrook"], at["friction_factor"]["colebrook"]);
+    EXPECT_EQ(cw["friction_factor"].size(), 4u);
     EXPECT_EQ(cw["friction"], duct_friction_in(12, v, 0.01, colebrook));
     // Each deviation is the other model's friction rate against the one used.
     EXPECT_NEAR(at["friction_factor"]["other_model_deviation_percent"].get<double>(),

@@ -21,33 +21,64 @@ TEST(Colebrook, PublishedValuesToTheirDigits) {
     for (const auto& c : cases) EXPECT_NEAR(duct_colebrook(c.re, c.rr), c.f, 1e-15 * c.f) << c.re << " " << c.rr;
 }
 
-// Debian's python3-fluids as an oracle over a grid of Reynolds numbers and
-// relative roughnesses that ducts reach.
-TEST(Colebrook, AgainstTheFluidsLibraryOverAGrid) {
-    std::string program = "from fluids.friction import Colebrook\nfor re in [";
-    std::vector<double> res, rrs;
+namespace {
+// The grid of Reynolds numbers and relative roughnesses that ducts reach.
+std::vector<double> grid_reynolds() {
+    std::vector<double> res;
     for (int i = 0; i <= 12; ++i) res.push_back(2500 * std::pow(10.0, i / 3.0));
+    return res;
+}
+std::vector<double> grid_roughness() {
+    std::vector<double> rrs;
     for (int j = 0; j <= 8; ++j) rrs.push_back(j == 0 ? 0.0 : 1e-6 * std::pow(10.0, j / 2.0));
-    for (double re : res) program += std::to_string(re) + ",";
+    return rrs;
+}
+
+// Debian's python3-fluids' friction factor `function` (of Re and eD) over
+// the grid: lines of Re, eD, f. Empty when python3-fluids is missing.
+std::string fluids_over_the_grid(const std::string& function) {
+    std::string program = "from fluids.friction import " + function + "\nfor re in [";
+    for (double re : grid_reynolds()) program += std::to_string(re) + ",";
     program += "]:\n  for rr in [";
-    for (double rr : rrs) program += std::to_string(rr) + ",";
-    program += "]:\n    print(repr(re), repr(rr), repr(Colebrook(re, rr)))\n";
-    const std::string path = testing::TempDir() + "colebrook_grid.py";
+    for (double rr : grid_roughness()) program += std::to_string(rr) + ",";
+    program += "]:\n    print(repr(re), repr(rr), repr(" + function + "(re, rr)))\n";
+    const std::string path = testing::TempDir() + function + "_grid.py";
     std::FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_TRUE(f);
+    if (!f) return {};
     std::fputs(program.c_str(), f);
     std::fclose(f);
     std::FILE* p = popen(("/usr/bin/python3 " + path).c_str(), "r");
-    ASSERT_TRUE(p);
+    if (!p) return {};
     std::string out;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    ASSERT_EQ(pclose(p), 0) << "bash tools/deps.sh installs python3-fluids";
-    std::istringstream lines(out);
+    return pclose(p) == 0 ? out : std::string();
+}
+
+// Each factor of the grid against the oracle's, to rel relative; how many.
+template <class F>
+int held_to_fluids(const std::string& function, F factor, double rel) {
+    std::istringstream lines(fluids_over_the_grid(function));
     int count = 0;
     for (double re, rr, want; lines >> re >> rr >> want; ++count)
-        EXPECT_NEAR(duct_colebrook(re, rr), want, 1e-13 * want) << re << " " << rr;
-    EXPECT_EQ(count, static_cast<int>(res.size() * rrs.size()));
+        EXPECT_NEAR(factor(re, rr), want, rel * want) << function << " " << re << " " << rr;
+    return count;
+}
+}  // namespace
+
+// Debian's python3-fluids as an oracle over the grid.
+TEST(Colebrook, AgainstTheFluidsLibraryOverAGrid) {
+    const int count = held_to_fluids("Colebrook", duct_colebrook, 1e-13);
+    EXPECT_EQ(count, static_cast<int>(grid_reynolds().size() * grid_roughness().size()))
+        << "bash tools/deps.sh installs python3-fluids";
+}
+
+// The Altshul-Tsal factor against fluids' Tsal_1989, Tsal's correction of
+// the Altshul factor below 0.018 included.
+TEST(AltshulTsal, AgainstTheFluidsLibraryOverAGrid) {
+    const int count = held_to_fluids("Tsal_1989", duct_altshul_tsal, 1e-14);
+    EXPECT_EQ(count, static_cast<int>(grid_reynolds().size() * grid_roughness().size()))
+        << "bash tools/deps.sh installs python3-fluids";
 }
 
 TEST(Air, TheStandardAtmosphereAndTheCheckFigures) {

@@ -130,3 +130,78 @@ TEST(Design, ChosenMeetsEveryLimitAndTheNextSmallerBreaksOne) {
                         }
     EXPECT_GT(checked, 250);
 }
+
+namespace {
+// The standard sizes written out here, apart from the library: inch-pound
+// the size steps from 3 in (whole inches to 20, even to 52, then every
+// 4 in, to 400); metric round ducts the EN 1506 diameters (then every
+// 250 mm), other shapes a 50 mm step; all up to 400 in.
+std::vector<double> sizes_by_hand(duct_shape s, duct_units u) {
+    std::vector<double> out;
+    if (u == duct_units::ip) {
+        for (double d = 3; d <= 20; ++d) out.push_back(d);
+        for (double d = 22; d <= 52; d += 2) out.push_back(d);
+        for (double d = 56; d <= 400; d += 4) out.push_back(d);
+    } else if (s == duct_shape::round) {
+        out = {63, 80, 100, 125, 150, 160, 200, 250, 300, 315, 355, 400, 450, 500, 560, 630, 710, 800, 900, 1000, 1120, 1250};
+        for (double d = 1500; d <= 400 * 25.4; d += 250) out.push_back(d);
+    } else {
+        for (double d = 50; d <= 400 * 25.4; d += 50) out.push_back(d);
+    }
+    return out;
+}
+
+struct by_hand {
+    bool found = false;
+    double a = 0, b = 0;
+};
+
+// The smallest duct by area (ties to the squarer) that meets every limit,
+// searched over every pair of sizes, each rated as the relations rate it.
+by_hand smallest_by_hand(duct_shape s, double q, const duct_design_limits& l, duct_units u) {
+    const double per_in = u == duct_units::ip ? 1.0 : 1.0 / 25.4;
+    const std::vector<double> sizes = sizes_by_hand(s, u);
+    by_hand best;
+    double best_area = 0;
+    for (double a : sizes)
+        for (double b : sizes) {
+            if (b < a || (s == duct_shape::round && b != a) || (s == duct_shape::oval && b == a)) continue;
+            const double ai = a * per_in, bi = b * per_in;
+            double de = ai, area = 0;
+            if (s == duct_shape::round) area = duct_pi * ai * ai / 4;
+            if (s == duct_shape::rect) de = duct_equivalent_diameter(ai, bi), area = ai * bi;
+            if (s == duct_shape::oval) de = duct_oval_equivalent_diameter(ai, bi), area = duct_oval_area(ai, bi);
+            const double v = q / (area / 144);
+            const double f = duct_friction(de, duct_velocity(q, de), 0.00075);
+            const bool within = f <= l.max_friction && v <= l.max_velocity && ai <= l.max_height * (1 + 1e-12) &&
+                                b <= l.aspect_max * a * (1 + 1e-12);
+            if (!within) continue;
+            const bool tie = best.found && std::fabs(area - best_area) <= 1e-12 * area;
+            if (!best.found || (!tie && area < best_area) || (tie && b / a < best.b / best.a))
+                best = {true, a, b}, best_area = area;
+        }
+    return best;
+}
+}  // namespace
+
+// Over a grid of flows and limits, in both unit modes and every shape, the
+// search finds the duct an exhaustive search by hand finds.
+TEST(Design, TheChosenDuctIsTheSmallestThatAnExhaustiveSearchFinds) {
+    int compared = 0;
+    for (duct_units u : {duct_units::ip, duct_units::si})
+        for (duct_shape s : {duct_shape::round, duct_shape::rect, duct_shape::oval})
+            for (double q : {60.0, 400.0, 2500.0, 15000.0})
+                for (double f : {0.03, 0.1, 0.4})
+                    for (double v : {unlimited, 1500.0})
+                        for (double h : {unlimited, 14.0}) {
+                            const duct_design_limits l = limits(f, v, h, 3);
+                            const duct_design d = design(s, q, l, u);
+                            const by_hand want = smallest_by_hand(s, q, l, u);
+                            ASSERT_EQ(d.found, want.found) << q << " " << f << " " << v << " " << h;
+                            if (!want.found) continue;
+                            ++compared;
+                            EXPECT_EQ(d.chosen.a, want.a) << static_cast<int>(s) << " " << q << " " << f << " " << v << " " << h;
+                            EXPECT_EQ(d.chosen.b, want.b) << static_cast<int>(s) << " " << q << " " << f << " " << v << " " << h;
+                        }
+    EXPECT_GT(compared, 150);
+}

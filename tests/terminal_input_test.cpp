@@ -4,6 +4,7 @@
 // terminal. Each ends on the headless screen of the keys it should mean.
 #include "calc_harness.hpp"
 #include "console/terminal/key_decoder.hpp"
+#include "console/terminal/terminal_backend.hpp"
 #include "screen_match.hpp"
 #include "terminal_screen.hpp"
 #include "recorded_pane.hpp"
@@ -45,10 +46,12 @@ std::string letters(int n) {
 }  // namespace
 
 // A refusal keeps the program busy for its 90 ms tone while the rest of
-// the burst waits unread; the program reads 64 bytes at a time, so the
-// ESC of the arrow is the last byte of one read and "[B" the next.
+// the burst waits unread; the program reads a chunk at a time, so the ESC
+// of the arrow is the last byte of one read and "[B" the next (or ESC [
+// and B).
 TEST(TerminalInput, AnArrowSplitAcrossReadsOfABusyProgramIsStillAnArrow) {
-    for (int n : {61, 60}) {
+    const int chunk = static_cast<int>(terminal_backend::read_chunk);
+    for (int n : {chunk - 3, chunk - 4}) {
         karvo_pane k;
         ASSERT_TRUE(k.t.wait_for("6 x 32"));
         std::string burst = "5\r" + letters(n) + "\x1b[B";

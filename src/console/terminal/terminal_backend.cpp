@@ -192,7 +192,7 @@ void terminal_backend::quit_from_notice() { restore_and_exit(clear_all, 0); }
 // waited unread is not, or the first half of an escape sequence would
 // time out into a lone Esc.
 void terminal_backend::read_input() {
-    unsigned char buf[64];
+    unsigned char buf[read_chunk];
     ssize_t n = ::read(in_, buf, sizeof buf);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
         // The terminal has hung up: nobody is left to type.

@@ -12,6 +12,7 @@
 #include "console/terminal/signals.hpp"
 #include "console/terminal/writer.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ struct terminal_options {
 
 class terminal_backend : public console_backend {
 public:
+    // The most bytes one read of the terminal takes.
+    static constexpr std::size_t read_chunk = 64;
+
     // The terminal on standard input and output, switched to raw mode and
     // cleared; nullptr, with the reason in why, when there is no usable
     // terminal (nothing is written to it then).
