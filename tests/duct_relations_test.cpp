@@ -1,4 +1,7 @@
-// Air-flow relations checked against the calculator's published values.
+// Air-flow relations checked against values worked out by hand from the
+// closed forms (duct.hpp), to the digits shown: these are the calculator's
+// own figures, not measurements; the factor is held to an independent
+// implementation in duct_air_test.cpp (fluids' Tsal_1989).
 #include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-// The diameter solver: the published passes and the soundness property.
+// The diameter solver: cases worked by hand through its passes (the
+// diameter whose friction rate, by duct_friction, is the one asked), and
+// the soundness property.
 #include "karvo/duct.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@ TEST(DiameterSolver, StartUpDuct) {
     EXPECT_NEAR(duct_velocity(1000, d), 948.06884, 5e-6);
 }
 
-TEST(DiameterSolver, PublishedCases) {
+TEST(DiameterSolver, CasesWorkedByHand) {
     struct Case { double q, ff, e, d, tol; };
     const Case cases[] = {
         {5000, 0.6, 0.0003, 17.498258, 5e-7},   // third velocity guess, k = 1.2
