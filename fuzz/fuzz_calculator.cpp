@@ -1,6 +1,7 @@
 // The whole calculator on the headless screen, fed arbitrary keystrokes;
-// its invariants are checked before every key. Each input byte picks a key
-// the calculator knows; 0xFF followed by two bytes is any keystroke word.
+// its invariants are checked before every key. The first byte picks the
+// units and the air it runs with; each later byte picks a key the
+// calculator knows; 0xFF followed by two bytes is any keystroke word.
 #include "calc_harness.hpp"
 #include "calc_invariants.hpp"
 #include "headless_run.hpp"
@@ -20,9 +21,16 @@ const duct_state* g_state = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const duct_settings modes[] = {
+        {},
+        {duct_units::si, 95, 4921, duct_friction_model::altshul_tsal},
+        {duct_units::si_m3h, 70, 0, duct_friction_model::colebrook},
+        {duct_units::ip, -40, -1000, duct_friction_model::colebrook},
+    };
+    const duct_settings& mode = size > 0 ? modes[data[0] % 4] : modes[0];
     headless_backend hb;
     std::vector<std::uint16_t> words;
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 1; i < size; ++i) {
         if (data[i] == 0xFF && i + 2 < size) {
             words.push_back(static_cast<std::uint16_t>(data[i + 1] << 8 | data[i + 2]));
             i += 2;
@@ -39,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     };
-    run_calculator(hb, words, [](const duct_state& s) { g_state = &s; });
+    run_calculator(hb, words, [](const duct_state& s) { g_state = &s; }, mode);
     return 0;
 }

@@ -31,7 +31,17 @@ TEST(Soak, OneMillionRandomKeystrokes) {
     std::mt19937 rng(20261222);
     long keys = 0, runs = 0, checks = 0;
     std::string failure;
+    // The runs go round the modes and the air: inch-pound at standard air,
+    // metric in warm air at altitude, m3/h with the Colebrook factor,
+    // inch-pound in cold air below sea level.
+    const duct_settings modes[] = {
+        {},
+        {duct_units::si, 95, 4921, duct_friction_model::altshul_tsal},
+        {duct_units::si_m3h, 70, 0, duct_friction_model::colebrook},
+        {duct_units::ip, -40, -1000, duct_friction_model::colebrook},
+    };
     while (keys < 1000000 && failure.empty()) {
+        const duct_settings& mode = modes[runs % 4];
         headless_backend hb;
         static const duct_state* st = nullptr;
         st = nullptr;
@@ -44,14 +54,14 @@ TEST(Soak, OneMillionRandomKeystrokes) {
         };
         std::vector<std::uint16_t> words;
         for (int i = 0; i < 20000; ++i) words.push_back(random_key(rng));
-        headless_result r = run_calculator(hb, words, [](const duct_state& s) { st = &s; });
+        headless_result r = run_calculator(hb, words, [](const duct_state& s) { st = &s; }, mode);
         if (!r.script_ended) {
             EXPECT_EQ(r.exit_status, 0);
         }
         keys += static_cast<long>(words.size() - hb.script.size());
         ++runs;
     }
-    EXPECT_EQ(failure, "") << "after " << keys << " keys in run " << runs;
+    EXPECT_EQ(failure, "") << "after " << keys << " keys in run " << runs << " (mode " << runs % 4 << ")";
     EXPECT_GE(keys, 1000000);
     RecordProperty("runs", static_cast<int>(runs));
     RecordProperty("checks", static_cast<int>(checks));

@@ -5,6 +5,7 @@
 #include "calc/calc.hpp"
 #include "console/screen.hpp"
 #include "karvo/duct.hpp"
+#include "karvo/rules.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -20,12 +21,13 @@ inline std::string calc_invariant_violation(const duct_state& st, const pc_scree
     if (std::memchr(st.string, 0, sizeof st.string) == nullptr) return "entry text runs past its buffer";
     if (std::strlen(st.string) > 10) return "entry text longer than its field";
     if (s.stray_write) return "a write landed outside the screen";
-    // The panel's rows for the current diameter: sides of 1 to 999 in,
-    // short first, ratios that are numbers.
-    duct_rect_rows rows = duct_rect_list(st.parm[1], st.aspect);
+    // The panel's rows for the current diameter in the mode: sides of 1 to
+    // 999 in (or of 50 to 9999 mm), short first, ratios that are numbers.
+    const bool metric = st.settings.units != duct_units::ip;
+    duct_rect_rows rows = duct_rect_list_for(st.parm[1], st.aspect, st.settings.units);
     for (int i = 0; i < rows.count; ++i) {
         const duct_rect_row& r = rows.rows[i];
-        if (r.shorter < 1 || r.longer < r.shorter || r.longer > 999 || !(r.ratio >= 1.0f))
+        if (r.shorter < (metric ? 50 : 1) || r.longer < r.shorter || r.longer > (metric ? 9999 : 999) || !(r.ratio >= 1.0f))
             return "panel row " + std::to_string(i) + " is " + std::to_string(r.shorter) + " x " +
                    std::to_string(r.longer);
     }
