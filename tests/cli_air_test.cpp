@@ -9,9 +9,9 @@
 #include <sstream>
 
 namespace {
-const std::string karvo = KARVO_PATH;
+const std::string karvo_path = KARVO_PATH;
 
-nlohmann::json size_json(std::vector<std::string> a) { return ::size_json(karvo, std::move(a)); }
+nlohmann::json size_json(std::vector<std::string> a) { return ::size_json(karvo_path, std::move(a)); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ TEST(AirOptions, BothFactorsAndTheDeviationAreReported) {
                 (cw["friction"].get<double>() / at["friction"].get<double>() - 1) * 100, 1e-9);
     EXPECT_NEAR(cw["friction_factor"]["other_model_deviation_percent"].get<double>(),
                 (at["friction"].get<double>() / cw["friction"].get<double>() - 1) * 100, 1e-9);
-    process_result r = run_process(karvo, {"size", "--flow", "1000", "--diameter", "12", "--friction-model", "colebrook"});
+    process_result r = run_process(karvo_path, {"size", "--flow", "1000", "--diameter", "12", "--friction-model", "colebrook"});
     EXPECT_NE(r.out.find("Friction factor  0.0"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" Colebrook-White; Altshul-Tsal 0.0"), std::string::npos) << r.out;
 }
@@ -74,7 +74,7 @@ TEST(AirOptions, AirInEachModeAndItsRefusals) {
         {{"--si", "--altitude", "5000"}, "-300 \u2264 m \u2264 4500"},
     };
     for (const auto& c : refused) {
-        process_result r = run_process(karvo, c.a);
+        process_result r = run_process(karvo_path, c.a);
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -83,7 +83,7 @@ TEST(AirOptions, AirInEachModeAndItsRefusals) {
 }
 
 TEST(AirOptions, ScheduleRowsWithTheirOwnAir) {
-    process_result r = run_process(karvo, {"batch", "--format", "jsonl", "--friction-model", "colebrook"},
+    process_result r = run_process(karvo_path, {"batch", "--format", "jsonl", "--friction-model", "colebrook"},
                                    "tag,flow,friction,air_temp,altitude\nA,1000,0.1,,\nB,1000,0.1,95,5000\nC,1000,0.1,300,\n");
     EXPECT_EQ(r.status, 1);
     std::istringstream lines(r.out);
@@ -109,7 +109,7 @@ TEST(AirOptions, OptionsBeforeTheSubcommandMeanWhatTheyMeanAfterIt) {
         a.insert(a.end(), after.begin(), after.end());
         a.push_back("--format");
         a.push_back("json");
-        return run_process(karvo, a);
+        return run_process(karvo_path, a);
     };
     const struct { std::vector<std::string> before, after; } same[] = {
         {{"--si"}, {"--units", "si"}},
@@ -127,8 +127,8 @@ TEST(AirOptions, OptionsBeforeTheSubcommandMeanWhatTheyMeanAfterIt) {
         EXPECT_EQ(with(c.before, c.after).out, after.out) << c.before[0];
     }
     // In a batch too.
-    EXPECT_EQ(run_process(karvo, {"--si", "batch"}, "flow,friction\n500,1\n").out,
-              run_process(karvo, {"batch", "--units", "si"}, "flow,friction\n500,1\n").out);
+    EXPECT_EQ(run_process(karvo_path, {"--si", "batch"}, "flow,friction\n500,1\n").out,
+              run_process(karvo_path, {"batch", "--units", "si"}, "flow,friction\n500,1\n").out);
     // Two different values for one setting are refused.
     const struct { std::vector<std::string> before, after; const char* says; } contradictions[] = {
         {{"--units", "ip"}, {"--units", "si"}, "karvo: --units is given twice, as ip and si\n"},
@@ -159,12 +159,12 @@ TEST(AirOptions, TheAirValuesMayCarryTheirUnits) {
         EXPECT_NEAR(j["air"]["temperature"].get<double>(), c.temperature, 1e-9) << c.a[1];
         EXPECT_NEAR(j["air"]["altitude"].get<double>(), c.altitude, 1e-9) << c.a[1];
     }
-    process_result r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1", "--air-temp", "300K"});
+    process_result r = run_process(karvo_path, {"size", "--flow", "1000", "--friction", "0.1", "--air-temp", "300K"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "karvo: --air-temp: unknown unit \"K\" (F, C)\n");
-    r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1", "--air-temp", "130C"});
+    r = run_process(karvo_path, {"size", "--flow", "1000", "--friction", "0.1", "--air-temp", "130C"});
     EXPECT_EQ(r.err, "karvo: --air-temp: 266 is out of range: -40 \u2264 \u00b0F \u2264 250\n");
-    r = run_process(karvo, {"batch", "--format", "jsonl"}, "flow,friction,air_temp,altitude\n1000,0.1,35C,1500m\n");
+    r = run_process(karvo_path, {"batch", "--format", "jsonl"}, "flow,friction,air_temp,altitude\n1000,0.1,35C,1500m\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NEAR(nlohmann::json::parse(r.out)["result"]["air"]["temperature"].get<double>(), 95, 1e-9);
 }

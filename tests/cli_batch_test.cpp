@@ -14,7 +14,7 @@
 #include <thread>
 
 namespace {
-const std::string karvo = KARVO_PATH;
+const std::string karvo_path = KARVO_PATH;
 
 
 
@@ -37,7 +37,7 @@ const std::string schedule =
 }  // namespace
 
 TEST(Batch, EveryRowInOrderWithItsErrorAndTheColumnsCarried) {
-    process_result r = run_process(karvo, {"batch", "--delimiter", ";"}, schedule);
+    process_result r = run_process(karvo_path, {"batch", "--delimiter", ";"}, schedule);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 9u) << r.out;  // the header and 7 rows, one of them on two lines
@@ -61,7 +61,7 @@ TEST(Batch, EveryRowInOrderWithItsErrorAndTheColumnsCarried) {
 }
 
 TEST(Batch, JsonLinesCarryTheInputAndTheSameResultsAsSize) {
-    process_result r = run_process(karvo, {"batch", "-", "--format", "jsonl", "--delimiter", ";"}, schedule);
+    process_result r = run_process(karvo_path, {"batch", "-", "--format", "jsonl", "--delimiter", ";"}, schedule);
     EXPECT_EQ(r.status, 1);
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_EQ(lines.size(), 7u);
@@ -71,7 +71,7 @@ TEST(Batch, JsonLinesCarryTheInputAndTheSameResultsAsSize) {
     EXPECT_EQ(office["input"]["note"], "said \"urgent\"");
     EXPECT_TRUE(office["error"].is_null());
     const nlohmann::json alone =
-        nlohmann::json::parse(run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1", "--format", "json"}).out);
+        nlohmann::json::parse(run_process(karvo_path, {"size", "--flow", "1000", "--friction", "0.1", "--format", "json"}).out);
     EXPECT_EQ(office["result"], alone);
     const nlohmann::json lab = nlohmann::json::parse(lines[1]);
     EXPECT_TRUE(lab["result"].is_null());
@@ -80,7 +80,7 @@ TEST(Batch, JsonLinesCarryTheInputAndTheSameResultsAsSize) {
 }
 
 TEST(Batch, TabsCommasAndTheEdgesOfAnInput) {
-    process_result r = run_process(karvo, {"batch", "--delimiter", "tab"}, "flow\tfriction\tlength\n1000\t0.1\t50\n");
+    process_result r = run_process(karvo_path, {"batch", "--delimiter", "tab"}, "flow\tfriction\tlength\n1000\t0.1\t50\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(lines_of(r.out).size(), 2u);
@@ -100,15 +100,15 @@ TEST(Batch, TabsCommasAndTheEdgesOfAnInput) {
         {"flow,friction,roughness\n1000,0.1,0.03\n", 0, "", "karvo: warning: line 2: roughness: 0.03 ft taken"},
     };
     for (const auto& c : cases) {
-        r = run_process(karvo, {"batch"}, c.input);
+        r = run_process(karvo_path, {"batch"}, c.input);
         EXPECT_EQ(r.status, c.status) << c.input;
         EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << c.input << r.out;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.input << r.err;
     }
-    r = run_process(karvo, {"batch", "/nonexistent/schedule.csv"});
+    r = run_process(karvo_path, {"batch", "/nonexistent/schedule.csv"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "karvo: cannot read /nonexistent/schedule.csv: No such file or directory\n");
-    r = run_process(karvo, {"batch", "--delimiter", "|"}, "flow|friction\n");
+    r = run_process(karvo_path, {"batch", "--delimiter", "|"}, "flow|friction\n");
     EXPECT_EQ(r.status, 2);
 }
 
@@ -120,14 +120,14 @@ TEST(Batch, OutputIsReplacedWholeOrNotAtAll) {
     ::chmod(out.c_str(), 0640);
 
     // A failed run leaves the old file, and nothing beside it.
-    process_result r = run_process(karvo, {"batch", dir.path + "/missing.csv", "-o", out});
+    process_result r = run_process(karvo_path, {"batch", dir.path + "/missing.csv", "-o", out});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(file_text(out), "old\n");
     EXPECT_EQ(folder_entries(dir.path), (std::vector<std::string>{"schedule.csv", "sized.csv"}));
 
     // So does one ended by Ctrl-C while it waits for more input.
     {
-        child_process child(karvo, {"batch", "-o", out});
+        child_process child(karvo_path, {"batch", "-o", out});
         child.write_input("flow,friction\n1000,0.1\n");
         // The run writes into an unnamed file in the folder, which no listing shows.
         EXPECT_TRUE(wait_for([&] { return holds_file_in(child.pid(), dir.path); }));
@@ -141,7 +141,7 @@ TEST(Batch, OutputIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(folder_entries(dir.path), (std::vector<std::string>{"schedule.csv", "sized.csv"}));
 
     // A whole run replaces it, keeping its permissions.
-    r = run_process(karvo, {"batch", in, "-o", out});
+    r = run_process(karvo_path, {"batch", in, "-o", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(lines_of(file_text(out)).size(), 3u);
@@ -168,7 +168,7 @@ TEST(Batch, ProgressOnATerminalOnly) {
     ASSERT_GE(rows, 0);
     pty_options o;
     o.args = {"batch", in, "-o", fifo};
-    pty_session s(karvo, o);
+    pty_session s(karvo_path, o);
     std::string sized;
     char buf[65536];
     auto take = [&] {
@@ -194,14 +194,14 @@ TEST(Batch, ProgressOnATerminalOnly) {
     EXPECT_EQ(seen.substr(seen.size() - 4), "\r\x1b[K");  // erased
     EXPECT_EQ(lines_of(sized).size(), 40001u);
 
-    process_result r = run_process(karvo, {"batch", in, "-o", out});
+    process_result r = run_process(karvo_path, {"batch", in, "-o", out});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
 }
 
 TEST(Batch, WhatASpreadsheetLeavesAndWhatAWrongFileLooksLike) {
     // The rows of delimiters alone at the end are blank lines.
-    process_result r = run_process(karvo, {"batch"}, "tag,flow,friction\nA,1000,0.1\n,,\n,,\n");
+    process_result r = run_process(karvo_path, {"batch"}, "tag,flow,friction\nA,1000,0.1\n,,\n,,\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_of(r.out).size(), 2u);
     // A UTF-16 file, and a file split at another delimiter, get a hint.
@@ -216,14 +216,14 @@ TEST(Batch, WhatASpreadsheetLeavesAndWhatAWrongFileLooksLike) {
         {{"batch"}, "tag,friction\n", "karvo: standard input: the header has no flow column\n"},
     };
     for (const auto& c : cases) {
-        r = run_process(karvo, c.a, c.input);
+        r = run_process(karvo_path, c.a, c.input);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, c.says);
     }
 }
 
 TEST(Batch, JsonLinesKeepEveryColumnOfARepeatedName) {
-    process_result r = run_process(karvo, {"batch", "--format", "jsonl"}, "note,flow,friction,note,note\nA,1000,0.1,B,C\n");
+    process_result r = run_process(karvo_path, {"batch", "--format", "jsonl"}, "note,flow,friction,note,note\nA,1000,0.1,B,C\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "karvo: warning: standard input: the header repeats note: the second is note_2 in JSON\n"
                      "karvo: warning: standard input: the header repeats note: the second is note_3 in JSON\n");
@@ -242,11 +242,11 @@ TEST(Batch, MessagesShowInputBytesThatAreNotPrintableEscaped) {
         {"caf\xc3\xa9", "flow: \"caf\xc3\xa9\" is not a number"},  // printable UTF-8 stays
     };
     for (const auto& c : cases) {
-        process_result r = run_process(karvo, {"batch"}, "flow,friction\n" + c.field + ",0.1\n");
+        process_result r = run_process(karvo_path, {"batch"}, "flow,friction\n" + c.field + ",0.1\n");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "karvo: 1 of 1 rows refused\nkarvo: line 2: " + c.says + "\n") << c.says;
         if (c.field.find('\0') != std::string::npos) continue;  // no argument holds a NUL
-        r = run_process(karvo, {"size", "--flow", c.field, "--friction", "0.1"});
+        r = run_process(karvo_path, {"size", "--flow", c.field, "--friction", "0.1"});
         EXPECT_EQ(r.err, "karvo: --" + c.says + "\n");
     }
 }

@@ -10,9 +10,9 @@
 #include <sstream>
 
 namespace {
-const std::string karvo = KARVO_PATH;
+const std::string karvo_path = KARVO_PATH;
 
-nlohmann::json design_json(std::vector<std::string> a) { return size_json(karvo, std::move(a)); }
+nlohmann::json design_json(std::vector<std::string> a) { return size_json(karvo_path, std::move(a)); }
 }  // namespace
 
 TEST(DesignSize, EachShapeAndWhatDecided) {
@@ -39,24 +39,24 @@ TEST(DesignSize, EachShapeAndWhatDecided) {
     EXPECT_EQ(j["decided_by"], "velocity");
     EXPECT_NEAR(j["duct"]["equivalent_diameter"].get<double>(), duct_oval_equivalent_diameter(9, 22), 1e-12);
 
-    process_result r = run_process(karvo, {"size", "--flow", "1000", "--max-friction", "0.1", "--shape", "rect",
+    process_result r = run_process(karvo_path, {"size", "--flow", "1000", "--max-friction", "0.1", "--shape", "rect",
                                            "--aspect-max", "1.2"});
     EXPECT_EQ(r.out.substr(0, 37), "Duct            12 x 14 in rectangula");
     EXPECT_NE(r.out.find("Decided by      friction and aspect: the next smaller, 11 x 15 in rectangular, breaks the "
                          "aspect limit"),
               std::string::npos) << r.out;
-    r = run_process(karvo, {"size", "--flow", "1000", "--max-friction", "0.1", "--shape", "rect", "--max-height", "8"});
+    r = run_process(karvo_path, {"size", "--flow", "1000", "--max-friction", "0.1", "--shape", "rect", "--max-height", "8"});
     EXPECT_NE(r.out.find("Decided by      friction and height: the squarer 11 x 16 in rectangular of the same area "
                          "breaks the height limit"),
               std::string::npos) << r.out;
     // The case that named the aspect alone, though the velocity set the size.
-    r = run_process(karvo, {"size", "--flow", "2621", "--max-friction", "0.256", "--shape", "oval", "--material", "pvc",
+    r = run_process(karvo_path, {"size", "--flow", "2621", "--max-friction", "0.256", "--shape", "oval", "--material", "pvc",
                             "--max-velocity", "989"});
     EXPECT_NE(r.out.find("Decided by      velocity and aspect: "), std::string::npos) << r.out;
     // A round duct's height is its diameter.
     j = design_json({"--flow", "3000", "--max-friction", "0.1", "--max-height", "30"});
     EXPECT_EQ(j["duct"]["diameter"], 22.0);
-    r = run_process(karvo, {"size", "--flow", "3000", "--max-friction", "0.1", "--max-height", "10"});
+    r = run_process(karvo_path, {"size", "--flow", "3000", "--max-friction", "0.1", "--max-height", "10"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "karvo: no round duct meets the limits: the friction and height limits cannot be met together\n");
     // A flat oval's axes differ: never 14 x 14 in.
@@ -70,7 +70,7 @@ TEST(DesignSize, EachShapeAndWhatDecided) {
     EXPECT_EQ(j["friction_model"], "colebrook");
     EXPECT_EQ(j["air"]["altitude"], 5000.0);
     EXPECT_EQ(j["units"]["pressure_drop"], "in. of water");
-    r = run_process(karvo, {"size", "--flow", "1000", "--max-friction", "0.1", "--format", "csv"});
+    r = run_process(karvo_path, {"size", "--flow", "1000", "--max-friction", "0.1", "--format", "csv"});
     EXPECT_EQ(r.out, "design_shape,design_side_a_in,design_side_b_in,design_equivalent_diameter_in,"
                      "design_friction_inwg_per_100ft,design_velocity_fpm,design_decided_by,smaller_side_a_in,"
                      "smaller_side_b_in,smaller_breaks,design_pressure_drop_inwg\n"
@@ -106,7 +106,7 @@ TEST(DesignSize, MetricAndRefusals) {
     for (const auto& c : refused) {
         std::vector<std::string> a = c.a;
         a.insert(a.begin(), "size");
-        process_result r = run_process(karvo, a);
+        process_result r = run_process(karvo_path, a);
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -114,7 +114,7 @@ TEST(DesignSize, MetricAndRefusals) {
 }
 
 TEST(DesignSize, BatchWithMixedRows) {
-    process_result r = run_process(karvo, {"batch", "--format", "jsonl"},
+    process_result r = run_process(karvo_path, {"batch", "--format", "jsonl"},
                                    "tag,flow,friction,max_friction,max_velocity,shape,max_height,aspect_max\n"
                                    "A,1000,0.1,,,,,\nB,1000,,0.1,,rect,8,\nC,20000,,0.1,,rect,6,\n"
                                    "D,1000,,0.1,800,oval,,\nE,1000,0.1,0.1,,,,\nF,1000,,0.1,,triangle,,\n");
@@ -133,7 +133,7 @@ TEST(DesignSize, BatchWithMixedRows) {
     EXPECT_EQ(rows[5]["error"], "shape: \"triangle\" is not one of round, rect, oval");
 
     // In CSV the design columns follow the sizing ones, before the error.
-    r = run_process(karvo, {"batch"}, "flow,max_friction,shape\n1000,0.1,rect\n");
+    r = run_process(karvo_path, {"batch"}, "flow,max_friction,shape\n1000,0.1,rect\n");
     EXPECT_EQ(r.status, 0) << r.err;
     std::istringstream csv(r.out);
     std::string header, row;
@@ -143,11 +143,11 @@ TEST(DesignSize, BatchWithMixedRows) {
     EXPECT_EQ(header.substr(header.size() - 55), ",smaller_breaks,design_pressure_drop_inwg,error,warning");
     EXPECT_NE(row.find(",rect,11,15,"), std::string::npos) << row;
     // A length column gives the design's pressure drop, as --length does.
-    r = run_process(karvo, {"batch", "--format", "jsonl"}, "flow,max_friction,length\n1000,0.1,50\n");
+    r = run_process(karvo_path, {"batch", "--format", "jsonl"}, "flow,max_friction,length\n1000,0.1,50\n");
     const nlohmann::json designed = nlohmann::json::parse(r.out)["design"];
     EXPECT_EQ(designed["length"], 50.0);
     EXPECT_EQ(designed, design_json({"--flow", "1000", "--max-friction", "0.1", "--length", "50"}));
     // A schedule without design columns is written as before.
-    r = run_process(karvo, {"batch"}, "flow,friction\n1000,0.1\n");
+    r = run_process(karvo_path, {"batch"}, "flow,friction\n1000,0.1\n");
     EXPECT_EQ(r.out.find("design_"), std::string::npos);
 }

@@ -18,7 +18,7 @@
 #include <thread>
 
 namespace {
-const std::string karvo = KARVO_PATH;
+const std::string karvo_path = KARVO_PATH;
 const std::string schedule = "flow,friction\n1000,0.1\n2000,0.2\n";
 
 
@@ -32,7 +32,7 @@ mode_t kind_of(const std::string& path) {
 bool root() { return ::geteuid() == 0; }
 
 // What karvo batch writes of the schedule on standard output.
-std::string sized_schedule() { return run_process(karvo, {"batch"}, schedule).out; }
+std::string sized_schedule() { return run_process(karvo_path, {"batch"}, schedule).out; }
 }  // namespace
 
 TEST(OutputFile, ALinkIsFollowedAndStays) {
@@ -40,13 +40,13 @@ TEST(OutputFile, ALinkIsFollowedAndStays) {
     write_file(dir.path + "/in.csv", schedule);
     write_file(dir.path + "/real.csv", "old\n");
     ASSERT_EQ(::symlink("real.csv", (dir.path + "/link.csv").c_str()), 0);
-    process_result r = run_process(karvo, {"batch", dir.path + "/in.csv", "-o", dir.path + "/link.csv"});
+    process_result r = run_process(karvo_path, {"batch", dir.path + "/in.csv", "-o", dir.path + "/link.csv"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(kind_of(dir.path + "/link.csv"), static_cast<mode_t>(S_IFLNK));
     EXPECT_EQ(file_text(dir.path + "/real.csv"), sized_schedule());
     // A link to a file not yet made makes it.
     ASSERT_EQ(::symlink("new.csv", (dir.path + "/ahead.csv").c_str()), 0);
-    r = run_process(karvo, {"batch", dir.path + "/in.csv", "-o", dir.path + "/ahead.csv"});
+    r = run_process(karvo_path, {"batch", dir.path + "/in.csv", "-o", dir.path + "/ahead.csv"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(kind_of(dir.path + "/ahead.csv"), static_cast<mode_t>(S_IFLNK));
     EXPECT_EQ(file_text(dir.path + "/new.csv"), sized_schedule());
@@ -62,7 +62,7 @@ TEST(OutputFile, AFifoIsWrittenToItsReader) {
     // The test holds it open to read (and, so that no open waits, to write).
     const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    process_result r = run_process(karvo, {"batch", dir.path + "/in.csv", "-o", fifo});
+    process_result r = run_process(karvo_path, {"batch", dir.path + "/in.csv", "-o", fifo});
     std::string got;
     char buf[4096];
     for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
@@ -85,7 +85,7 @@ TEST(OutputFile, DevicesAreWrittenInPlaceAndTheirErrorsReported) {
     for (const auto& c : cases) {
         const std::string node = dir.path + "/" + c.name;
         ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, c.minor)), 0);
-        process_result r = run_process(karvo, {"batch", dir.path + "/in.csv", "-o", node});
+        process_result r = run_process(karvo_path, {"batch", dir.path + "/in.csv", "-o", node});
         EXPECT_EQ(r.status, c.status) << c.name;
         if (*c.err) {
             EXPECT_EQ(r.err, "karvo: cannot write " + node + ": No space left on device\n");
@@ -106,7 +106,7 @@ TEST(OutputFile, AFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
     ::chmod(out.c_str(), 0666);
     ::chmod((dir.path + "/in.csv").c_str(), 0644);
     ::chmod(dir.path.c_str(), 0555);
-    std::string command = "'" + karvo + "' batch '" + dir.path + "/in.csv' -o '" + out + "'";
+    std::string command = "'" + karvo_path + "' batch '" + dir.path + "/in.csv' -o '" + out + "'";
     if (root()) command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
     process_result r = run_process("/bin/sh", {"-c", command});
     ::chmod(dir.path.c_str(), 0700);
@@ -125,7 +125,7 @@ TEST(OutputFile, TheFileStandardOutputGoesToIsAppendedTo) {
     ASSERT_GE(fd, 0);
     child_setup setup;
     setup.stdout_fd = fd;
-    process_result r = run_process(karvo, {"batch", dir.path + "/in.csv", "-o", log}, "", setup);
+    process_result r = run_process(karvo_path, {"batch", dir.path + "/in.csv", "-o", log}, "", setup);
     ::close(fd);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file_text(log), "before\n" + sized_schedule());
@@ -136,7 +136,7 @@ TEST(OutputFile, AKilledRunLeavesNothingBehind) {
     temp_dir dir;
     const std::string out = dir.path + "/sized.csv";
     write_file(out, "old\n");
-    child_process child(karvo, {"batch", "-o", out});
+    child_process child(karvo_path, {"batch", "-o", out});
     std::string rows = "flow,friction\n";
     for (int i = 0; i < 20000; ++i) rows += "1000,0.1\n";
     child.write_input(rows);
@@ -166,7 +166,7 @@ TEST(Streams, EveryFailedWriteOfStandardOutputIsReported) {
         ASSERT_GE(fd, 0);
         child_setup setup;
         setup.stdout_fd = fd;
-        process_result r = run_process(karvo, args, schedule, setup);
+        process_result r = run_process(karvo_path, args, schedule, setup);
         ::close(fd);
         EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_EQ(r.err, "karvo: cannot write standard output: No space left on device\n") << args[0];
@@ -183,7 +183,7 @@ TEST(Streams, AClosedPipeEndsTheRunQuietlyUnlessSigpipeIsIgnored) {
             child_setup setup;
             setup.stdout_fd = p[1];
             setup.sigpipe_default = sigpipe_default;
-            process_result r = run_process(karvo, args, schedule, setup);
+            process_result r = run_process(karvo_path, args, schedule, setup);
             ::close(p[1]);
             if (sigpipe_default) {
                 EXPECT_EQ(r.status, 128 + SIGPIPE) << args[0];
@@ -206,7 +206,7 @@ TEST(Streams, ASignalEndsABatchBlockedOnAFullPipe) {
         ::fcntl(p[1], F_SETPIPE_SZ, 4096);
         child_setup setup;
         setup.stdout_fd = p[1];
-        child_process child(karvo, {"batch", dir.path + "/big.csv"}, setup);
+        child_process child(karvo_path, {"batch", dir.path + "/big.csv"}, setup);
         ::close(p[1]);
         // The pipe fills and nobody reads it.
         int queued = 0;
@@ -235,7 +235,7 @@ TEST(Streams, NoExceptionLeavesTheProgram) {
     for (int i = 0; i < 80; ++i) record += field + (i + 1 < 80 ? "," : "\n");
     child_setup setup;
     setup.address_space = 64ul << 20;
-    process_result r = run_process(karvo, {"batch", "-o", out}, record, setup);
+    process_result r = run_process(karvo_path, {"batch", "-o", out}, record, setup);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "karvo: out of memory\n");
     EXPECT_EQ(file_text(out), "old\n");
@@ -250,7 +250,7 @@ TEST(Streams, ARecordOfFarTooManyFieldsIsRefusedWithoutBeingKept) {
     const std::string input = "flow,friction\n" + std::string(20'000'000, ',') + "\n1000,0.1\n";
     child_setup setup;
     setup.address_space = 64ul << 20;
-    process_result r = run_process(karvo, {"batch"}, input, setup);
+    process_result r = run_process(karvo_path, {"batch"}, input, setup);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find(",20000001 fields where the header has 2,"), std::string::npos);
     EXPECT_NE(r.err.find("karvo: line 2: 20000001 fields where the header has 2\n"), std::string::npos) << r.err;

@@ -15,7 +15,7 @@
 #include <sstream>
 
 namespace {
-const std::string karvo = KARVO_PATH;
+const std::string karvo_path = KARVO_PATH;
 
 
 
@@ -62,7 +62,7 @@ process_result size(std::vector<std::string> a, const char* format) {
     a.insert(a.begin(), "size");
     a.push_back("--format");
     a.push_back(format);
-    return run_process(karvo, a);
+    return run_process(karvo_path, a);
 }
 }  // namespace
 
@@ -147,7 +147,7 @@ TEST(Size, RefusalsSayWhyOnStderrWithStatusTwo) {
     for (const auto& c : cases) {
         std::vector<std::string> a = c.a;
         a.insert(a.begin(), "size");
-        process_result r = run_process(karvo, a);
+        process_result r = run_process(karvo_path, a);
         EXPECT_EQ(r.status, 2) << c.says;
         EXPECT_EQ(r.out, "") << c.says;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -168,7 +168,7 @@ TEST(Size, ARoughnessOutsideTheUsualRangeIsTakenWithAWarning) {
         {"si", "6", "karvo: warning: roughness: 6 mm taken, outside the usual 0.03 to 4.5 mm\n"},
     };
     for (const auto& c : cases) {
-        process_result r = run_process(karvo, {"size", "--units", c.units, "--flow", "1000", "--friction", "1",
+        process_result r = run_process(karvo_path, {"size", "--units", c.units, "--flow", "1000", "--friction", "1",
                                                "--roughness", c.e, "--format", "json"});
         EXPECT_EQ(r.status, 0) << c.e;
         EXPECT_EQ(nlohmann::json::parse(r.out)["roughness"], std::stod(c.e));
@@ -183,7 +183,7 @@ TEST(Size, AFlowThatIsNotTurbulentIsSizedWithAWarning) {
     EXPECT_EQ(r.err, "karvo: warning: the flow is not turbulent (Reynolds number 653, below 4000): the friction "
                      "relations do not hold\n");
     EXPECT_EQ(size(args({"--flow", "1000", "--friction", "0.1"}), "text").err, "");
-    r = run_process(karvo, {"batch"}, "flow,diameter\n50,120\n1000,14\n");
+    r = run_process(karvo_path, {"batch"}, "flow,diameter\n50,120\n1000,14\n");
     EXPECT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     std::string header, laminar, turbulent;
@@ -198,24 +198,24 @@ TEST(Size, AFlowThatIsNotTurbulentIsSizedWithAWarning) {
 
 TEST(Size, HelpVersionAndSubcommands) {
     for (const char* a : {"--help", "-h"}) {
-        process_result r = run_process(karvo, {a});
+        process_result r = run_process(karvo_path, {a});
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("Exit statuses"), std::string::npos);
     }
-    process_result r = run_process(karvo, {"size", "--help"});
+    process_result r = run_process(karvo_path, {"size", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("karvo-size/1"), std::string::npos);
-    r = run_process(karvo, {"batch", "--help"});
+    r = run_process(karvo_path, {"batch", "--help"});
     EXPECT_NE(r.out.find("jsonl"), std::string::npos);
     for (const char* sub : {"", "size", "batch"}) {
         std::vector<std::string> a;
         if (*sub) a.push_back(sub);
         a.push_back("--version");
-        r = run_process(karvo, a);
+        r = run_process(karvo_path, a);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "karvo 1.2.0\n") << sub;
     }
-    r = run_process(karvo, {"sise"});
+    r = run_process(karvo_path, {"sise"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("karvo: unknown subcommand sise", 0), 0u) << r.err;
 }
@@ -223,13 +223,13 @@ TEST(Size, HelpVersionAndSubcommands) {
 TEST(Size, TheDecimalPointIsAPointInAnyLocale) {
     ASSERT_EQ(std::system("locale -a | grep -qix de_DE.utf8"), 0) << "bash tools/deps.sh generates the de_DE.UTF-8 locale";
     const std::vector<std::pair<std::string, std::string>> comma_locale = {{"LC_ALL", "de_DE.UTF-8"}};
-    process_result r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1", "--format", "csv"}, "",
+    process_result r = run_process(karvo_path, {"size", "--flow", "1000", "--friction", "0.1", "--format", "csv"}, "",
                                    comma_locale);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("\n1000,13.906452872192926,948.0688434835416,0.1,"), std::string::npos) << r.out;
-    r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0.1"}, "", comma_locale);
+    r = run_process(karvo_path, {"size", "--flow", "1000", "--friction", "0.1"}, "", comma_locale);
     EXPECT_NE(r.out.find("Diameter            13.9 in"), std::string::npos) << r.out;
-    r = run_process(karvo, {"size", "--flow", "1000", "--friction", "0,1"}, "", comma_locale);
+    r = run_process(karvo_path, {"size", "--flow", "1000", "--friction", "0,1"}, "", comma_locale);
     EXPECT_EQ(r.status, 2);
 }
 
@@ -245,7 +245,7 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
         if (page.str().compare(i, 2, "\\-") == 0) continue;
         man += page.str()[i];
     }
-    const std::string help = run_process(karvo, {"size", "--help"}).out;
+    const std::string help = run_process(karvo_path, {"size", "--help"}).out;
     std::vector<std::string> names;
     for (duct_units u : {duct_units::ip, duct_units::si, duct_units::si_m3h}) {
         for (const std::string& f : csv_result_fields(u)) names.push_back(f);
@@ -259,7 +259,7 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
         EXPECT_NE(man.find(key), std::string::npos) << "the man page lacks " << key;
     // The page's version is the program's.
     EXPECT_NE(man.find("\"KARVO " + std::string(duct_version_short) + "\""), std::string::npos);
-    EXPECT_EQ(run_process(karvo, {"--version"}).out, "karvo " + std::string(duct_version) + "\n");
+    EXPECT_EQ(run_process(karvo_path, {"--version"}).out, "karvo " + std::string(duct_version) + "\n");
     const std::size_t materials = man.find(".SH MATERIALS");
     ASSERT_NE(materials, std::string::npos);
     const std::string table = man.substr(materials, man.find(".TE", materials) - materials);

@@ -13,9 +13,9 @@
 #include <sstream>
 
 namespace {
-const std::string karvo = KARVO_PATH;
+const std::string karvo_path = KARVO_PATH;
 
-nlohmann::json size_json(std::vector<std::string> a) { return ::size_json(karvo, std::move(a)); }
+nlohmann::json size_json(std::vector<std::string> a) { return ::size_json(karvo_path, std::move(a)); }
 
 bool near(double a, double b, double rel) { return std::fabs(a - b) <= rel * std::fabs(b); }
 }  // namespace
@@ -73,15 +73,15 @@ TEST(Units, SizeInEachMode) {
     EXPECT_EQ(j["units"]["flow"], "m\u00b3/h");
     EXPECT_NEAR(j["diameter"].get<double>(), 346.732, 5e-4);
 
-    process_result r = run_process(karvo, {"size", "--units", "si", "--flow", "20", "--friction", "1"});
+    process_result r = run_process(karvo_path, {"size", "--units", "si", "--flow", "20", "--friction", "1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "karvo: --flow: 20 is out of range: 25 \u2264 L/s \u2264 94,000\n");
-    r = run_process(karvo, {"size", "--units", "si", "--flow", "500", "--friction", "1", "--format", "csv"});
+    r = run_process(karvo_path, {"size", "--units", "si", "--flow", "500", "--friction", "1", "--format", "csv"});
     EXPECT_EQ(r.out.substr(0, 60), "flow_lps,diameter_mm,velocity_mps,friction_pa_per_m,length_m");
-    r = run_process(karvo, {"size", "--units", "si", "--flow", "500", "--friction", "1"});
+    r = run_process(karvo_path, {"size", "--units", "si", "--flow", "500", "--friction", "1"});
     EXPECT_NE(r.out.find("Flow rate            500 L/s\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("   300 x 350   1.2\n"), std::string::npos) << r.out;
-    r = run_process(karvo, {"size", "--units", "metric", "--flow", "500", "--friction", "1"});
+    r = run_process(karvo_path, {"size", "--units", "metric", "--flow", "500", "--friction", "1"});
     EXPECT_EQ(r.status, 2);
 }
 
@@ -106,15 +106,15 @@ TEST(Units, ValuesWithTheirUnits) {
         const double got = c.field == std::string("roughness") ? j["roughness"].get<double>() : j[c.field].get<double>();
         EXPECT_TRUE(near(got, c.value, 1e-8)) << c.a[1] << " " << c.a[3] << ": " << got;
     }
-    process_result r = run_process(karvo, {"size", "--flow", "500gpm", "--friction", "0.1"});
+    process_result r = run_process(karvo_path, {"size", "--flow", "500gpm", "--friction", "0.1"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "karvo: --flow: unknown unit \"gpm\" (CFM, L/s, m3/h)\n");
-    r = run_process(karvo, {"size", "--flow", "1000", "--diameter", "14ft"});
+    r = run_process(karvo_path, {"size", "--flow", "1000", "--diameter", "14ft"});
     EXPECT_EQ(r.err, "karvo: --diameter: unknown unit \"ft\" (in, mm)\n");
 }
 
 TEST(Units, BatchInMetric) {
-    process_result r = run_process(karvo, {"batch", "--units", "si"},
+    process_result r = run_process(karvo_path, {"batch", "--units", "si"},
                                    "tag,flow,friction,diameter\nA,500,1,\nB,1000cfm,,14in\nC,20,1,\n");
     EXPECT_EQ(r.status, 1);
     std::istringstream lines(r.out);

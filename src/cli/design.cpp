@@ -47,27 +47,8 @@ nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
 }
 }  // namespace
 
-const char* shape_name(duct_shape shape) {
-    switch (shape) {
-    case duct_shape::rect: return "rect";
-    case duct_shape::oval: return "oval";
-    default: return "round";
-    }
-}
 
-std::optional<duct_shape> shape_named(std::string_view name) {
-    for (duct_shape shape : {duct_shape::round, duct_shape::rect, duct_shape::oval})
-        if (name == shape_name(shape)) return shape;
-    return std::nullopt;
-}
 
-const char* shape_words(duct_shape shape) {
-    switch (shape) {
-    case duct_shape::rect: return "rectangular";
-    case duct_shape::oval: return "flat oval";
-    default: return "round";
-    }
-}
 
 namespace {
 nlohmann::ordered_json limit_list(duct_limit_set set) {
@@ -78,66 +59,8 @@ nlohmann::ordered_json limit_list(duct_limit_set set) {
 }
 }  // namespace
 
-std::string limit_names(duct_limit_set set) {
-    std::vector<const char*> names;
-    for (duct_limit l : duct_limits)
-        if (duct_limit_in(set, l)) names.push_back(limit_name(l));
-    std::string out;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        out += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return out.empty() ? "none" : out;
-}
 
-const char* limit_name(duct_limit limit) {
-    switch (limit) {
-    case duct_limit::friction: return "friction";
-    case duct_limit::velocity: return "velocity";
-    case duct_limit::height: return "height";
-    case duct_limit::aspect: return "aspect";
-    default: return "none";
-    }
-}
 
-design_outcome design_duct(const design_request& q) {
-    design_outcome out;
-    out.settings = q.settings;
-    const duct_units u = q.settings.units;
-    auto limit_error = [&](const char* name, double v, duct_limit l) {
-        const std::string problem = range_problem(v, duct_limit_range(l, u));
-        return problem.empty() ? problem : std::string(name) + ": " + problem;
-    };
-    for (const std::string& e :
-         {cell_range_error("flow", q.flow, cell_flow, u), limit_error("max-friction", q.max_friction, duct_limit::friction),
-          q.max_velocity ? limit_error("max-velocity", *q.max_velocity, duct_limit::velocity) : std::string(),
-          q.max_height ? limit_error("max-height", *q.max_height, duct_limit::height) : std::string(),
-          limit_error("aspect-max", q.aspect_max, duct_limit::aspect),
-          q.length ? cell_range_error("length", *q.length, cell_length, u) : std::string()})
-        if (!e.empty()) {
-            out.error = e;
-            return out;
-        }
-    if (!resolve_wall(q.material, q.roughness, u, out.epsi, out.material, out.error, out.warnings)) return out;
-
-    duct_design_limits limits{duct_to_ip(cell_friction, q.max_friction, u)};
-    if (q.max_velocity) limits.max_velocity = duct_to_ip(cell_velocity, *q.max_velocity, u);
-    if (q.max_height) limits.max_height = duct_to_ip(cell_diameter, *q.max_height, u);
-    limits.aspect_max = q.aspect_max;
-    out.flow_ip = duct_to_ip(cell_flow, q.flow, u);
-    if (q.length) out.length_ip = duct_to_ip(cell_length, *q.length, u);
-    const duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
-    if (!d.found) {
-        const bool several = (d.unmet_all & (d.unmet_all - 1)) != 0;
-        out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_names(d.unmet_all) +
-                    (several ? " limits cannot be met together" : " limit cannot be met");
-        return out;
-    }
-    const duct_conditions c = duct_settings_conditions(q.settings);
-    const double de = d.chosen.equivalent_diameter;
-    const std::string laminar = turbulence_warning(de, duct_velocity(out.flow_ip, de), c);
-    if (!laminar.empty()) out.warnings.push_back(laminar);
-    out.design = d;
-    return out;
-}
 
 namespace {
 // The chosen duct's pressure drop over the length given (in. of water).

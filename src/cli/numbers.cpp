@@ -28,28 +28,5 @@ std::optional<double> parse_number(std::string_view text) {
     return v;
 }
 
-double output_value(double v, duct_units units) {
-    if (units == duct_units::ip) return v;
-    char text[40];
-    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
-    double rounded = v;
-    std::from_chars(text, r.ptr, rounded);
-    return rounded;
-}
 
-std::string shortest_text(double v) {
-    std::string text;
-    append_shortest(text, v);
-    return text;
-}
 
-void append_shortest(std::string& out, double v) {
-    // Plain decimals for the sizes a duct has ("0.0003", not "3e-04"); an
-    // exponent only far outside them, where it is shorter by far.
-    char text[64];
-    const double magnitude = std::fabs(v);
-    const bool plain = v == 0 || (magnitude >= 1e-6 && magnitude < 1e15);
-    auto r = plain ? std::to_chars(text, text + sizeof text, v, std::chars_format::fixed)
-                   : std::to_chars(text, text + sizeof text, v);
-    out.append(text, r.ptr);
-}

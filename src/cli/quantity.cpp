@@ -104,17 +104,8 @@ quantity_read read_quantity_in(std::string_view text, int quantity, duct_units m
 
 std::string not_a_number(std::string_view text) { return quoted_text(text) + " is not a number"; }
 
-std::string quoted_text(std::string_view text) { return "\"" + printable(text) + "\""; }
 
-std::string range_problem(double v, const duct_entry_range& r) {
-    if (duct_in_range(v, r)) return {};
-    return shortest_text(v) + " is out of range: " + r.text;
-}
 
-std::string cell_range_error(const char* name, double v, int cell, duct_units units) {
-    const std::string problem = range_problem(v, duct_cell_range(cell, units));
-    return problem.empty() ? problem : std::string(name) + ": " + problem;
-}
 
 std::optional<duct_units> units_named(std::string_view name) {
     if (name == "ip") return duct_units::ip;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "karvo/rules.hpp"
+#include "karvo/text.hpp"
 #include "karvo/units.hpp"
 
 #include <optional>
@@ -31,16 +32,13 @@ quantity_read read_quantity_in(std::string_view text, int quantity, duct_units m
 // Reads text as a number without a unit, within range when one is given.
 quantity_read read_plain(std::string_view text, const duct_entry_range* range);
 
-// text in double quotes, as printable() writes it.
-std::string quoted_text(std::string_view text);
 
-// The reasons given after a field's name: "\"abc\" is not a number", and
-// "20 is out of range: 50 ≤ CFM ≤ 200,000" (empty when v lies inside r).
+// The reason given after a field's name: "\"abc\" is not a number".
 std::string not_a_number(std::string_view text);
-std::string range_problem(double v, const duct_entry_range& r);
-// "flow: 20 is out of range: 50 ≤ CFM ≤ 200,000" for a value of field name
-// typed as cell in the mode, or nothing when v lies inside its range.
-std::string cell_range_error(const char* name, double v, int cell, duct_units units);
+// The library's words for a value out of range, and for a byte shown.
+using karvo::cell_range_error;
+using karvo::quoted_text;
+using karvo::range_problem;
 
 // The mode a --units value names: ip, si or si-m3h.
 std::optional<duct_units> units_named(std::string_view name);
