@@ -1,4 +1,5 @@
 // Choosing the duct material and typing a roughness.
+#include "calc/materials.hpp"
 #include "calc_harness.hpp"
 #include "karvo/duct.hpp"
 
@@ -193,5 +194,17 @@ TEST(StatusLine, NoTailOfAnEarlierTextIsLeft) {
         calc_run r;
         r.run(k);
         EXPECT_EQ(status_line(), c.shown);
+    }
+}
+
+// The status texts the material keys leave give the library's roughness of
+// that material (in ft, and in mm to the four decimals the text shows).
+TEST(MaterialKeys, TheirTextsHoldTheLibrarysRoughness) {
+    for (const duct_material_key& m : duct_material_keys) {
+        const double epsi = duct_materials[m.material].epsi;
+        const std::string ft = m.message, mm = m.message_mm;
+        EXPECT_DOUBLE_EQ(std::stod(ft.substr(ft.find("= ") + 2)), epsi) << ft;
+        EXPECT_NEAR(std::stod(mm.substr(mm.find("= ") + 2)), duct_roughness_from_ft(epsi, duct_units::si), 5e-5) << mm;
+        EXPECT_EQ(mm.substr(mm.size() - 3), " mm") << mm;
     }
 }
