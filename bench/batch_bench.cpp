@@ -74,7 +74,7 @@ double size_with_library(const std::vector<row>& rows) {
     double sink = 0;
     for (const row& r : rows) {
         double parm[6] = {r.flow, 0, 0, 0, duct_startup.length, 0};
-        const int cell = r.by_velocity ? cell_velocity : cell_friction;
+        const int cell = r.by_velocity ? karvo::cell_velocity : karvo::cell_friction;
         parm[cell - 1] = r.value;
         duct_resize(parm, cell, duct_startup.epsi);
         const double up = duct_size_up(parm[1]);

@@ -27,8 +27,8 @@ TEST(Units, MetricHeldAgainstInchPoundOverAGrid) {
     const char* names[6] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
     for (duct_units u : {duct_units::si, duct_units::si_m3h})
         for (sized_by by : {sized_by::friction, sized_by::diameter, sized_by::velocity}) {
-            const int cell = by == sized_by::friction ? cell_friction : by == sized_by::diameter ? cell_diameter : cell_velocity;
-            const duct_entry_range &q = duct_cell_range(cell_flow, u), &v = duct_cell_range(cell, u);
+            const int cell = by == sized_by::friction ? karvo::cell_friction : by == sized_by::diameter ? karvo::cell_diameter : karvo::cell_velocity;
+            const duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &v = duct_cell_range(cell, u);
             for (int i = 0; i <= 12; ++i)
                 for (int j = 0; j <= 12; ++j) {
                     size_request metric;
@@ -39,9 +39,9 @@ TEST(Units, MetricHeldAgainstInchPoundOverAGrid) {
                     metric.length = 20;
                     size_request ip = metric;
                     ip.settings.units = duct_units::ip;
-                    ip.flow = duct_to_ip(cell_flow, metric.flow, u);
+                    ip.flow = duct_to_ip(karvo::cell_flow, metric.flow, u);
                     ip.value = duct_to_ip(cell, metric.value, u);
-                    ip.length = duct_to_ip(cell_length, 20, u);
+                    ip.length = duct_to_ip(karvo::cell_length, 20, u);
                     const size_outcome m = size_duct(metric), p = size_duct(ip);
                     ASSERT_TRUE(m.result) << m.error;
                     if (!p.result) continue;  // a metric value just outside the inch-pound range (1.5 m/s is 295 ft/min)

@@ -89,12 +89,12 @@ TEST(Design, TheLimitThatCannotBeMet) {
 }
 
 TEST(Design, MetricSizes) {
-    duct_design d = design(duct_shape::round, duct_to_ip(cell_flow, 500, duct_units::si),
-                           limits(duct_to_ip(cell_friction, 1, duct_units::si)), duct_units::si);
+    duct_design d = design(duct_shape::round, duct_to_ip(karvo::cell_flow, 500, duct_units::si),
+                           limits(duct_to_ip(karvo::cell_friction, 1, duct_units::si)), duct_units::si);
     EXPECT_EQ(d.chosen.a, 355);  // EN 1506
     EXPECT_EQ(d.smaller.a, 315);
-    d = design(duct_shape::rect, duct_to_ip(cell_flow, 500, duct_units::si),
-               limits(duct_to_ip(cell_friction, 1, duct_units::si), unlimited, 200 / 25.4), duct_units::si);
+    d = design(duct_shape::rect, duct_to_ip(karvo::cell_flow, 500, duct_units::si),
+               limits(duct_to_ip(karvo::cell_friction, 1, duct_units::si), unlimited, 200 / 25.4), duct_units::si);
     EXPECT_EQ(d.chosen.a, 200);
     EXPECT_EQ(std::fmod(d.chosen.b, 50), 0);
 }

@@ -15,10 +15,10 @@ TEST(SizeUp, TheSmallestStepAtOrAbove) {
 
 TEST(ShownText, AsTheScreenShowsEachCell) {
     const struct { int cell; double v; const char* text; } cases[] = {
-        {cell_flow, 1000, "1000"},          {cell_flow, 5093.99, "5093"},  {cell_diameter, 13.906452872, "13.9"},
-        {cell_diameter, 13.95, "13.9"},     {cell_velocity, 948.06884, "948"}, {cell_friction, 0.1000080, "0.1000"},
-        {cell_friction, 0.12345, "0.1235"}, {cell_length, 99.9, "99"},     {cell_pressure_drop, 1.37149, "1.3715"},
-        {cell_velocity, 1e12, "2147483647"}, {cell_flow, -3.7, "-3"},
+        {karvo::cell_flow, 1000, "1000"},          {karvo::cell_flow, 5093.99, "5093"},  {karvo::cell_diameter, 13.906452872, "13.9"},
+        {karvo::cell_diameter, 13.95, "13.9"},     {karvo::cell_velocity, 948.06884, "948"}, {karvo::cell_friction, 0.1000080, "0.1000"},
+        {karvo::cell_friction, 0.12345, "0.1235"}, {karvo::cell_length, 99.9, "99"},     {karvo::cell_pressure_drop, 1.37149, "1.3715"},
+        {karvo::cell_velocity, 1e12, "2147483647"}, {karvo::cell_flow, -3.7, "-3"},
     };
     for (const auto& c : cases) EXPECT_EQ(duct_shown_text(c.cell, c.v), c.text) << c.cell << " " << c.v;
 }
@@ -26,24 +26,24 @@ TEST(ShownText, AsTheScreenShowsEachCell) {
 TEST(Resize, EachCellsRuleFromTheStartUpDuct) {
     // The start-up duct, then each cell given a new value.
     double start[6] = {1000, 0, 0, 0.1, 100, 0};
-    duct_resize(start, cell_flow, 0.00075);
+    duct_resize(start, karvo::cell_flow, 0.00075);
     EXPECT_NEAR(start[1], 13.906452872, 5e-10);
     EXPECT_NEAR(start[2], 948.06884, 5e-6);
     EXPECT_DOUBLE_EQ(start[5], start[3]);
 
     double by_diameter[6] = {1000, 12, 0, 0.1, 100, 0};
-    duct_resize(by_diameter, cell_diameter, 0.00075);
+    duct_resize(by_diameter, karvo::cell_diameter, 0.00075);
     EXPECT_DOUBLE_EQ(by_diameter[2], 1273.2395461900508);
     EXPECT_DOUBLE_EQ(by_diameter[3], 0.20987113744780886);
 
     double by_velocity[6] = {1000, 12, 1000, 0.1, 50, 0};
-    duct_resize(by_velocity, cell_velocity, 0.00075);
+    duct_resize(by_velocity, karvo::cell_velocity, 0.00075);
     EXPECT_DOUBLE_EQ(by_velocity[1], 13.540550012882319);
     EXPECT_DOUBLE_EQ(by_velocity[3], 0.11430810233539798);
     EXPECT_DOUBLE_EQ(by_velocity[5], 0.11430810233539798 / 2);
 
     double by_length[6] = {1, 2, 3, 0.4, 250, 0};
-    duct_resize(by_length, cell_length, 0.00075);
+    duct_resize(by_length, karvo::cell_length, 0.00075);
     EXPECT_EQ(by_length[1], 2);
     EXPECT_DOUBLE_EQ(by_length[5], 1.0);
 }
@@ -56,10 +56,10 @@ TEST(Units, TheConversionsToTheirDigits) {
     EXPECT_DOUBLE_EQ(duct_lps_per_cfm, 0.3048 * 0.3048 * 0.3048 * 1000 / 60);
     EXPECT_DOUBLE_EQ(duct_mps_per_fpm, 0.3048 / 60);
     const struct { int cell; double ip; duct_units units; double metric; } cases[] = {
-        {cell_flow, 1000, duct_units::si, 471.9474432},     {cell_flow, 1000, duct_units::si_m3h, 1699.01079552},
-        {cell_diameter, 14, duct_units::si, 355.6},         {cell_velocity, 1000, duct_units::si, 5.08},
-        {cell_friction, 0.1, duct_units::si, 0.81722083},   {cell_length, 100, duct_units::si, 30.48},
-        {cell_pressure_drop, 1, duct_units::si, 249.08891}, {cell_diameter, 14, duct_units::ip, 14},
+        {karvo::cell_flow, 1000, duct_units::si, 471.9474432},     {karvo::cell_flow, 1000, duct_units::si_m3h, 1699.01079552},
+        {karvo::cell_diameter, 14, duct_units::si, 355.6},         {karvo::cell_velocity, 1000, duct_units::si, 5.08},
+        {karvo::cell_friction, 0.1, duct_units::si, 0.81722083},   {karvo::cell_length, 100, duct_units::si, 30.48},
+        {karvo::cell_pressure_drop, 1, duct_units::si, 249.08891}, {karvo::cell_diameter, 14, duct_units::ip, 14},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(duct_from_ip(c.cell, c.ip, c.units), c.metric, 1e-8 * c.metric) << c.cell;
@@ -73,7 +73,7 @@ TEST(Units, TheConversionsToTheirDigits) {
 // diameter solver is proven sound, and the solver is sound at their edges.
 TEST(Units, MetricRangesInsideTheSoundOnes) {
     for (duct_units u : {duct_units::si, duct_units::si_m3h}) {
-        for (int cell : {cell_flow, cell_friction}) {
+        for (int cell : {karvo::cell_flow, karvo::cell_friction}) {
             const duct_entry_range& m = duct_cell_range(cell, u);
             const duct_entry_range& ip = duct_cell_range(cell);
             EXPECT_GE(duct_to_ip(cell, m.lowest, u), ip.lowest) << cell;
@@ -82,12 +82,12 @@ TEST(Units, MetricRangesInsideTheSoundOnes) {
         const duct_roughness_range& mm = duct_roughness_range_for(u);
         EXPECT_GE(duct_roughness_to_ft(mm.accepted_lowest, u), duct_roughness_limits.accepted_lowest);
         EXPECT_LE(duct_roughness_to_ft(mm.accepted_highest, u), duct_roughness_limits.accepted_highest);
-        const duct_entry_range &q = duct_cell_range(cell_flow, u), &f = duct_cell_range(cell_friction, u);
+        const duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &f = duct_cell_range(karvo::cell_friction, u);
         for (int i = 0; i <= 20; ++i)
             for (int j = 0; j <= 20; ++j)
                 for (double e_mm : {mm.accepted_lowest, 0.2286, mm.accepted_highest}) {
-                    const double flow = duct_to_ip(cell_flow, q.lowest * std::pow(q.highest / q.lowest, i / 20.0), u);
-                    const double ff = duct_to_ip(cell_friction, f.lowest * std::pow(f.highest / f.lowest, j / 20.0), u);
+                    const double flow = duct_to_ip(karvo::cell_flow, q.lowest * std::pow(q.highest / q.lowest, i / 20.0), u);
+                    const double ff = duct_to_ip(karvo::cell_friction, f.lowest * std::pow(f.highest / f.lowest, j / 20.0), u);
                     const double e = duct_roughness_to_ft(e_mm, u);
                     const double d = duct_diameter_ff(flow, ff, e);
                     ASSERT_TRUE(std::isfinite(d) && d > 0);

@@ -38,7 +38,7 @@ TEST(MetricScreen, StartUpInEachModeCellForCell) {
         EXPECT_EQ(calc_run::text(10, 51, 66), std::string(16, '\xdc'));  // the bottom edge below the last row
         EXPECT_EQ(calc_run::attrs(6, 51, 59, 0x1E), true);  // sides yellow on blue
         // The same duct as the inch-pound one of the same flow and friction rate.
-        EXPECT_DOUBLE_EQ(r.st.parm[0], duct_to_ip(cell_flow, m.units == duct_units::si ? 500 : 1800, m.units));
+        EXPECT_DOUBLE_EQ(r.st.parm[0], duct_to_ip(karvo::cell_flow, m.units == duct_units::si ? 500 : 1800, m.units));
         EXPECT_NEAR(r.st.parm[3], 1.0 / 8.1722083, 1e-9);
         EXPECT_DOUBLE_EQ(r.st.parm[1], duct_diameter_ff(r.st.parm[0], r.st.parm[3], 0.00075));
         EXPECT_DOUBLE_EQ(r.st.parm[4], 30 / 0.3048);

@@ -24,7 +24,7 @@ static_assert(field_col + field_width - 1 <= 34, "the field stays on the entry l
 
 void recalc_for_roughness(duct_state& st) {
     double* parm = st.parm;
-    duct_resize(parm, cell_flow, st.epsi, st.cond);  // the duct re-sized for its flow and friction rate
+    duct_resize(parm, karvo::cell_flow, st.epsi, st.cond);  // the duct re-sized for its flow and friction rate
     duct_fresh_all(parm, st.settings.units);
     duct_fresh(highlighted, st.cell, parm[st.cell - 1], st.settings.units);
     duct_rect_pop(parm[1], st.aspect, st.settings.units);

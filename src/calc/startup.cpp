@@ -75,7 +75,7 @@ void duct_startup_screen(duct_state& st) {
     st.parm[4] = st.leng_o;
     st.parm[3] = st.fric_o;
     st.parm[0] = st.flow_o;
-    duct_resize(st.parm, cell_flow, st.epsi, st.cond);
+    duct_resize(st.parm, karvo::cell_flow, st.epsi, st.cond);
 
     duct_fresh_all(st.parm, st.settings.units);
     duct_fresh(highlighted, 1, st.parm[0], st.settings.units);

@@ -63,10 +63,10 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
     row_request out;
     // The quantity each column holds: a cell of the screen, or the roughness
     // (-1: not a quantity with a unit).
-    static constexpr int quantity_of[column_count] = {cell_flow,     cell_friction, cell_diameter, cell_velocity,
-                                                      cell_length,   -1,            roughness_quantity, -1,
-                                                      -1,            cell_friction, cell_velocity, -1,
-                                                      cell_diameter, -1};
+    static constexpr int quantity_of[column_count] = {karvo::cell_flow,     karvo::cell_friction, karvo::cell_diameter, karvo::cell_velocity,
+                                                      karvo::cell_length,   -1,            roughness_quantity, -1,
+                                                      -1,            karvo::cell_friction, karvo::cell_velocity, -1,
+                                                      karvo::cell_diameter, -1};
     // The value read from column c, or the reason it has none.
     auto take = [&](column c, const quantity_read& v, double& into) {
         if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;

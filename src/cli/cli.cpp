@@ -221,20 +221,20 @@ int run_design(const size_options& o) {
     const duct_units u = q.settings.units;
     q.shape = *shape_named(o.shape);  // the option's check allows only the three
     double v = 0;
-    if (!read_number(o.flow_opt, o.flow, cell_flow, u, q.flow)) return cli_usage;
-    if (!read_number(o.max_friction_opt, o.max_friction, cell_friction, u, q.max_friction)) return cli_usage;
+    if (!read_number(o.flow_opt, o.flow, karvo::cell_flow, u, q.flow)) return cli_usage;
+    if (!read_number(o.max_friction_opt, o.max_friction, karvo::cell_friction, u, q.max_friction)) return cli_usage;
     if (o.max_velocity_opt->count()) {
-        if (!read_number(o.max_velocity_opt, o.max_velocity, cell_velocity, u, v)) return cli_usage;
+        if (!read_number(o.max_velocity_opt, o.max_velocity, karvo::cell_velocity, u, v)) return cli_usage;
         q.max_velocity = v;
     }
     if (o.max_height_opt->count()) {
-        if (!read_number(o.max_height_opt, o.max_height, cell_diameter, u, v)) return cli_usage;
+        if (!read_number(o.max_height_opt, o.max_height, karvo::cell_diameter, u, v)) return cli_usage;
         q.max_height = v;
     }
     if (o.aspect_max_opt->count() && !take(o.aspect_max_opt, read_plain(o.aspect_max, nullptr), q.aspect_max))
         return cli_usage;
     if (o.length_opt->count()) {
-        if (!read_number(o.length_opt, o.length, cell_length, u, v)) return cli_usage;
+        if (!read_number(o.length_opt, o.length, karvo::cell_length, u, v)) return cli_usage;
         q.length = v;
     }
     if (o.material_opt->count()) q.material = o.material;
@@ -269,7 +269,7 @@ int run_size(const size_options& o) {
     size_request q;
     if (!read_settings(o.chosen, q.settings)) return cli_usage;
     const duct_units u = q.settings.units;
-    if (!read_number(o.flow_opt, o.flow, cell_flow, u, q.flow)) return cli_usage;
+    if (!read_number(o.flow_opt, o.flow, karvo::cell_flow, u, q.flow)) return cli_usage;
     const CLI::Option* by = o.friction_opt->count()   ? o.friction_opt
                             : o.diameter_opt->count() ? o.diameter_opt
                             : o.velocity_opt->count() ? o.velocity_opt
@@ -283,7 +283,7 @@ int run_size(const size_options& o) {
     if (!read_number(by, text, sized_by_cell(q.by), u, q.value)) return cli_usage;
     if (o.length_opt->count()) {
         double length = 0;
-        if (!read_number(o.length_opt, o.length, cell_length, u, length)) return cli_usage;
+        if (!read_number(o.length_opt, o.length, karvo::cell_length, u, length)) return cli_usage;
         q.length = length;
     }
     if (o.material_opt->count()) q.material = o.material;

@@ -40,9 +40,9 @@ nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
         j[c.shape == duct_shape::rect ? "short_side" : "minor_axis"] = c.a;
         j[c.shape == duct_shape::rect ? "long_side" : "major_axis"] = c.b;
     }
-    j["equivalent_diameter"] = output_value(duct_from_ip(cell_diameter, c.equivalent_diameter, u), u);
-    j["friction"] = output_value(duct_from_ip(cell_friction, c.friction, u), u);
-    j["velocity"] = output_value(duct_from_ip(cell_velocity, c.velocity, u), u);
+    j["equivalent_diameter"] = output_value(duct_from_ip(karvo::cell_diameter, c.equivalent_diameter, u), u);
+    j["friction"] = output_value(duct_from_ip(karvo::cell_friction, c.friction, u), u);
+    j["velocity"] = output_value(duct_from_ip(karvo::cell_velocity, c.velocity, u), u);
     return j;
 }
 }  // namespace
@@ -72,22 +72,22 @@ std::string design_text(const design_outcome& o) {
     const duct_design& d = *o.design;
     const duct_candidate& c = d.chosen;
     std::string out = "Duct            " + duct_words(c, u) + "\n";
-    out += "Friction rate   " + duct_shown_text(cell_friction, c.friction, u) + " " + duct_unit_name(cell_friction, u) + "\n";
-    out += "Velocity        " + duct_shown_text(cell_velocity, c.velocity, u) + " " + duct_unit_name(cell_velocity, u) + "\n";
-    out += "Equivalent      " + duct_shown_text(cell_diameter, c.equivalent_diameter, u) + " " +
-           duct_unit_name(cell_diameter, u) + " round\n";
+    out += "Friction rate   " + duct_shown_text(karvo::cell_friction, c.friction, u) + " " + duct_unit_name(karvo::cell_friction, u) + "\n";
+    out += "Velocity        " + duct_shown_text(karvo::cell_velocity, c.velocity, u) + " " + duct_unit_name(karvo::cell_velocity, u) + "\n";
+    out += "Equivalent      " + duct_shown_text(karvo::cell_diameter, c.equivalent_diameter, u) + " " +
+           duct_unit_name(karvo::cell_diameter, u) + " round\n";
     if (o.length_ip)
-        out += "Pressure drop   " + duct_shown_text(cell_pressure_drop, pressure_drop(o), u) + " " +
-               duct_unit_name(cell_pressure_drop, u) + " over " + duct_shown_text(cell_length, *o.length_ip, u) + " " +
-               duct_unit_name(cell_length, u) + "\n";
+        out += "Pressure drop   " + duct_shown_text(karvo::cell_pressure_drop, pressure_drop(o), u) + " " +
+               duct_unit_name(karvo::cell_pressure_drop, u) + " over " + duct_shown_text(karvo::cell_length, *o.length_ip, u) + " " +
+               duct_unit_name(karvo::cell_length, u) + "\n";
     if (d.has_smaller) {
         const bool several = (d.smaller_breaks_all & (d.smaller_breaks_all - 1)) != 0;
         out += "Decided by      " + limit_names(d.deciding) + ": " +
                (d.smaller_same_area ? "the squarer " : "the next smaller, ") + duct_words(d.smaller, u) +
                (d.smaller_same_area ? " of the same area" : ",") + " breaks the " + limit_names(d.smaller_breaks_all) +
-               (several ? " limits (" : " limit (") + duct_shown_text(cell_friction, d.smaller.friction, u) + " " +
-               duct_unit_name(cell_friction, u) + ", " + duct_shown_text(cell_velocity, d.smaller.velocity, u) + " " +
-               duct_unit_name(cell_velocity, u) + ")\n";
+               (several ? " limits (" : " limit (") + duct_shown_text(karvo::cell_friction, d.smaller.friction, u) + " " +
+               duct_unit_name(karvo::cell_friction, u) + ", " + duct_shown_text(karvo::cell_velocity, d.smaller.velocity, u) + " " +
+               duct_unit_name(karvo::cell_velocity, u) + ")\n";
     } else {
         out += "Decided by      none: it is the smallest standard size\n";
     }
@@ -112,23 +112,23 @@ nlohmann::ordered_json design_json(const design_outcome& o) {
     } else {
         j["next_smaller"] = nullptr;
     }
-    j["flow"] = output_value(duct_from_ip(cell_flow, o.flow_ip, u), u);
+    j["flow"] = output_value(duct_from_ip(karvo::cell_flow, o.flow_ip, u), u);
     j["roughness"] = output_value(duct_roughness_from_ft(o.epsi, u), u);
     j["material"] = o.material;
     if (o.length_ip) {
-        j["length"] = output_value(duct_from_ip(cell_length, *o.length_ip, u), u);
-        j["pressure_drop"] = output_value(duct_from_ip(cell_pressure_drop, pressure_drop(o), u), u);
+        j["length"] = output_value(duct_from_ip(karvo::cell_length, *o.length_ip, u), u);
+        j["pressure_drop"] = output_value(duct_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u), u);
     }
     j["friction_model"] = friction_model_id(o.settings.model);
     j["air"] = air_json(o.settings);
-    nlohmann::ordered_json units = {{"sides", duct_unit_name(cell_diameter, u)},
-                                    {"friction", duct_unit_name(cell_friction, u)},
-                                    {"velocity", duct_unit_name(cell_velocity, u)},
-                                    {"flow", duct_unit_name(cell_flow, u)},
+    nlohmann::ordered_json units = {{"sides", duct_unit_name(karvo::cell_diameter, u)},
+                                    {"friction", duct_unit_name(karvo::cell_friction, u)},
+                                    {"velocity", duct_unit_name(karvo::cell_velocity, u)},
+                                    {"flow", duct_unit_name(karvo::cell_flow, u)},
                                     {"roughness", duct_roughness_unit_name(u)}};
     if (o.length_ip) {
-        units["length"] = duct_unit_name(cell_length, u);
-        units["pressure_drop"] = duct_unit_name(cell_pressure_drop, u);
+        units["length"] = duct_unit_name(karvo::cell_length, u);
+        units["pressure_drop"] = duct_unit_name(karvo::cell_pressure_drop, u);
     }
     add_air_units(units, u);
     j["units"] = units;
@@ -145,9 +145,9 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
     const duct_candidate& c = d.chosen;
     out += shape_name(c.shape);
     for (double v : {c.a, c.shape == duct_shape::round ? c.a : c.b,
-                     output_value(duct_from_ip(cell_diameter, c.equivalent_diameter, u), u),
-                     output_value(duct_from_ip(cell_friction, c.friction, u), u),
-                     output_value(duct_from_ip(cell_velocity, c.velocity, u), u)}) {
+                     output_value(duct_from_ip(karvo::cell_diameter, c.equivalent_diameter, u), u),
+                     output_value(duct_from_ip(karvo::cell_friction, c.friction, u), u),
+                     output_value(duct_from_ip(karvo::cell_velocity, c.velocity, u), u)}) {
         out += delimiter;
         append_shortest(out, v);
     }
@@ -164,5 +164,5 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
     out += delimiter;
     if (d.has_smaller) out += limit_name(d.smaller_breaks);
     out += delimiter;
-    if (o.length_ip) append_shortest(out, output_value(duct_from_ip(cell_pressure_drop, pressure_drop(o), u), u));
+    if (o.length_ip) append_shortest(out, output_value(duct_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u), u));
 }

@@ -75,7 +75,7 @@ friction rate. Units: CFM, in. of water per 100 ft, in, ft/min, ft; with
 carry its unit: --flow 500L/s, --flow 1800m3/h, --diameter 14in.
 Ranges (as the screen's):
 )";
-    for (int cell = cell_flow; cell <= cell_length; ++cell)
+    for (int cell = karvo::cell_flow; cell <= karvo::cell_length; ++cell)
         out += "  " + range(cell, ip) + "    metric: " + range(cell, si) + "\n";
     out += "Materials:\n" + wrapped(materials_help(), 76, "  ");
     out += wrapped("--roughness: " + number(e.accepted_lowest) + " to " + number(e.accepted_highest) + " ft (" +

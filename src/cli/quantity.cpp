@@ -15,14 +15,14 @@ struct unit_spelling {
 };
 // The first spelling of each unit of a quantity is the one listed.
 constexpr unit_spelling spellings[] = {
-    {cell_flow, "CFM", duct_units::ip},         {cell_flow, "L/s", duct_units::si},
-    {cell_flow, "m3/h", duct_units::si_m3h},    {cell_flow, "lps", duct_units::si},
-    {cell_flow, "m\u00b3/h", duct_units::si_m3h},
-    {cell_diameter, "in", duct_units::ip},      {cell_diameter, "mm", duct_units::si},
-    {cell_velocity, "ft/min", duct_units::ip},  {cell_velocity, "m/s", duct_units::si},
-    {cell_velocity, "fpm", duct_units::ip},
-    {cell_friction, "in/100ft", duct_units::ip}, {cell_friction, "Pa/m", duct_units::si},
-    {cell_length, "ft", duct_units::ip},        {cell_length, "m", duct_units::si},
+    {karvo::cell_flow, "CFM", duct_units::ip},         {karvo::cell_flow, "L/s", duct_units::si},
+    {karvo::cell_flow, "m3/h", duct_units::si_m3h},    {karvo::cell_flow, "lps", duct_units::si},
+    {karvo::cell_flow, "m\u00b3/h", duct_units::si_m3h},
+    {karvo::cell_diameter, "in", duct_units::ip},      {karvo::cell_diameter, "mm", duct_units::si},
+    {karvo::cell_velocity, "ft/min", duct_units::ip},  {karvo::cell_velocity, "m/s", duct_units::si},
+    {karvo::cell_velocity, "fpm", duct_units::ip},
+    {karvo::cell_friction, "in/100ft", duct_units::ip}, {karvo::cell_friction, "Pa/m", duct_units::si},
+    {karvo::cell_length, "ft", duct_units::ip},        {karvo::cell_length, "m", duct_units::si},
     {roughness_quantity, "ft", duct_units::ip}, {roughness_quantity, "mm", duct_units::si},
     {temperature_quantity, "F", duct_units::ip}, {temperature_quantity, "C", duct_units::si},
     {temperature_quantity, "\u00b0F", duct_units::ip}, {temperature_quantity, "\u00b0C", duct_units::si},
@@ -42,7 +42,7 @@ std::string units_of(int quantity) {
 
 // v in unit_mode's unit of quantity, in mode's unit; exact when they agree.
 double convert(int quantity, double v, duct_units unit_mode, duct_units mode) {
-    if (unit_mode == mode || (quantity != cell_flow && (unit_mode == duct_units::ip) == (mode == duct_units::ip)))
+    if (unit_mode == mode || (quantity != karvo::cell_flow && (unit_mode == duct_units::ip) == (mode == duct_units::ip)))
         return v;
     if (quantity == roughness_quantity) return duct_roughness_from_ft(duct_roughness_to_ft(v, unit_mode), mode);
     if (quantity == temperature_quantity) return duct_temp_from_f(duct_temp_to_f(v, unit_mode), mode);

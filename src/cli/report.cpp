@@ -88,7 +88,7 @@ std::string text_report(const size_result& r) {
     const bool metric = u != duct_units::ip;
     const char* side_unit = metric ? "mm" : "in";
     std::string out;
-    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) {
+    for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) {
         std::string label = duct_cell_label(cell);
         out += label + std::string(15 - label.size(), ' ') + pad_left(duct_shown_text(cell, r.parm[cell - 1], u), 9) +
                " " + duct_unit_name(cell, u) + "\n";
@@ -96,8 +96,8 @@ std::string text_report(const size_result& r) {
     out += "Roughness      " + pad_left(fixed(roughness_out(r), metric ? 4 : 5), 9) + " " +
            duct_roughness_unit_name(u) + " (" + material_name(r.material) + ")\n";
     out += "Next size up   " + pad_left(shortest_text(r.next_size), 9) + " " + side_unit + ", at " +
-           duct_shown_text(cell_velocity, r.next_velocity, u) + " " + duct_unit_name(cell_velocity, u) + " and " +
-           duct_shown_text(cell_friction, r.next_friction, u) + " " + duct_unit_name(cell_friction, u) + "\n";
+           duct_shown_text(karvo::cell_velocity, r.next_velocity, u) + " " + duct_unit_name(karvo::cell_velocity, u) + " and " +
+           duct_shown_text(karvo::cell_friction, r.next_friction, u) + " " + duct_unit_name(karvo::cell_friction, u) + "\n";
     const duct_friction_model m = r.settings.model;
     const bool colebrook = m == duct_friction_model::colebrook;
     out += "Friction factor" + pad_left(fixed(colebrook ? r.colebrook_factor : r.altshul_tsal_factor, 5), 9) + " " +
@@ -129,13 +129,13 @@ nlohmann::ordered_json json_report(const size_result& r) {
     const duct_units u = r.units;
     nlohmann::ordered_json j;
     j["schema"] = "karvo-size/1";
-    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell)
+    for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell)
         j[json_names[cell - 1]] = quantity_out(r, cell, r.parm[cell - 1]);
     j["roughness"] = roughness_out(r);
     j["material"] = r.material;
     j["next_size"] = {{"diameter", r.next_size},
-                      {"velocity", quantity_out(r, cell_velocity, r.next_velocity)},
-                      {"friction", quantity_out(r, cell_friction, r.next_friction)}};
+                      {"velocity", quantity_out(r, karvo::cell_velocity, r.next_velocity)},
+                      {"friction", quantity_out(r, karvo::cell_friction, r.next_friction)}};
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     if (r.rectangles.fit == duct_rect_fit::listed)
         for (int i = 0; i < r.rectangles.count; ++i) {
@@ -149,9 +149,9 @@ nlohmann::ordered_json json_report(const size_result& r) {
                             {"other_model_deviation_percent", r.other_model_deviation_pct}};
     j["air"] = air_json(r.settings);
     nlohmann::ordered_json names;
-    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) names[json_names[cell - 1]] = duct_unit_name(cell, u);
+    for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) names[json_names[cell - 1]] = duct_unit_name(cell, u);
     names["roughness"] = duct_roughness_unit_name(u);
-    names["rectangles"] = duct_unit_name(cell_diameter, u);
+    names["rectangles"] = duct_unit_name(karvo::cell_diameter, u);
     add_air_units(names, u);
     j["units"] = names;
     return j;
@@ -175,15 +175,15 @@ void add_air_units(nlohmann::ordered_json& units, duct_units u) {
 const std::vector<std::string>& csv_result_fields(duct_units units) { return csv_fields[static_cast<int>(units)]; }
 
 void append_csv_result(std::string& out, const size_result& r, char delimiter) {
-    for (int cell = cell_flow; cell <= cell_pressure_drop; ++cell) {
+    for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) {
         append_shortest(out, quantity_out(r, cell, r.parm[cell - 1]));
         out += delimiter;
     }
     append_shortest(out, roughness_out(r));
     out += delimiter;
     out += r.material;
-    for (double v : {r.next_size, quantity_out(r, cell_velocity, r.next_velocity),
-                     quantity_out(r, cell_friction, r.next_friction)}) {
+    for (double v : {r.next_size, quantity_out(r, karvo::cell_velocity, r.next_velocity),
+                     quantity_out(r, karvo::cell_friction, r.next_friction)}) {
         out += delimiter;
         append_shortest(out, v);
     }

@@ -187,10 +187,10 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
 const duct_entry_range& duct_limit_range(duct_limit limit, duct_units units) {
     static constexpr duct_entry_range aspect = {1.0, 20.0, "1 \u2264 aspect \u2264 20"};
     switch (limit) {
-    case duct_limit::velocity: return duct_cell_range(cell_velocity, units);
-    case duct_limit::height: return duct_cell_range(cell_diameter, units);
+    case duct_limit::velocity: return duct_cell_range(karvo::cell_velocity, units);
+    case duct_limit::height: return duct_cell_range(karvo::cell_diameter, units);
     case duct_limit::aspect: return aspect;
-    default: return duct_cell_range(cell_friction, units);
+    default: return duct_cell_range(karvo::cell_friction, units);
     }
 }
 

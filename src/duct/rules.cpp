@@ -35,16 +35,16 @@ constexpr double metric_nudge = 1.0 + 1e-12;
 
 void duct_resize(double* parm, int cell, double e, const duct_conditions& c) {
     switch (cell) {
-    case cell_flow:
-    case cell_friction:
+    case karvo::cell_flow:
+    case karvo::cell_friction:
         parm[1] = duct_diameter_ff_in(parm[0], parm[3], e, c);
         parm[2] = duct_velocity(parm[0], parm[1]);
         break;
-    case cell_diameter:
+    case karvo::cell_diameter:
         parm[2] = duct_velocity(parm[0], parm[1]);
         parm[3] = duct_friction_in(parm[1], parm[2], e, c);
         break;
-    case cell_velocity:
+    case karvo::cell_velocity:
         parm[1] = std::pow(576 * parm[0] / (duct_pi * parm[2]), 0.5);
         parm[3] = duct_friction_in(parm[1], parm[2], e, c);
         break;
@@ -65,8 +65,8 @@ const duct_roughness_range& duct_roughness_range_for(duct_units units) {
 duct_startup_duct duct_startup_for(duct_units units) {
     if (units == duct_units::ip) return duct_startup;
     const double flow = units == duct_units::si_m3h ? 1800.0 : 500.0;
-    return {duct_to_ip(cell_flow, flow, units), duct_to_ip(cell_friction, 1.0, units),
-            duct_to_ip(cell_length, 30.0, units), duct_startup.epsi, duct_startup.aspect};
+    return {duct_to_ip(karvo::cell_flow, flow, units), duct_to_ip(karvo::cell_friction, 1.0, units),
+            duct_to_ip(karvo::cell_length, 30.0, units), duct_startup.epsi, duct_startup.aspect};
 }
 
 int duct_shown_decimals(int cell, duct_units units) {

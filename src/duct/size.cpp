@@ -19,7 +19,7 @@ std::string material_list() {
 bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
                   double& epsi, std::string& id, std::string& error, std::vector<std::string>& warnings) {
     epsi = duct_startup.epsi;
-    id = duct_materials[material_default].id;
+    id = duct_materials[karvo::material_default].id;
     if (material) {
         const duct_wall_material* found = nullptr;
         for (const duct_wall_material& m : duct_materials)
@@ -54,9 +54,9 @@ bool resolve_wall(const std::optional<std::string>& material, const std::optiona
 
 int sized_by_cell(sized_by by) {
     switch (by) {
-    case sized_by::diameter: return cell_diameter;
-    case sized_by::velocity: return cell_velocity;
-    default: return cell_friction;
+    case sized_by::diameter: return karvo::cell_diameter;
+    case sized_by::velocity: return karvo::cell_velocity;
+    default: return karvo::cell_friction;
     }
 }
 
@@ -74,9 +74,9 @@ size_outcome size_duct(const size_request& q) {
     const duct_units u = q.settings.units;
     const duct_conditions c = duct_settings_conditions(q.settings);
     const duct_startup_duct start = duct_startup_for(u);
-    const double length = q.length ? *q.length : duct_from_ip(cell_length, start.length, u);
-    for (const std::string& e : {cell_range_error("flow", q.flow, cell_flow, u), cell_range_error(sized_by_name(q.by), q.value, cell, u),
-                                 cell_range_error("length", length, cell_length, u)})
+    const double length = q.length ? *q.length : duct_from_ip(karvo::cell_length, start.length, u);
+    for (const std::string& e : {cell_range_error("flow", q.flow, karvo::cell_flow, u), cell_range_error(sized_by_name(q.by), q.value, cell, u),
+                                 cell_range_error("length", length, karvo::cell_length, u)})
         if (!e.empty()) {
             out.error = e;
             return out;
@@ -87,9 +87,9 @@ size_outcome size_duct(const size_request& q) {
     r.settings = q.settings;
     if (!resolve_wall(q.material, q.roughness, u, r.epsi, r.material, out.error, out.warnings)) return out;
 
-    r.parm[0] = duct_to_ip(cell_flow, q.flow, u);
+    r.parm[0] = duct_to_ip(karvo::cell_flow, q.flow, u);
     r.parm[cell - 1] = duct_to_ip(cell, q.value, u);
-    r.parm[4] = q.length ? duct_to_ip(cell_length, length, u) : start.length;
+    r.parm[4] = q.length ? duct_to_ip(karvo::cell_length, length, u) : start.length;
     duct_resize(r.parm, cell, r.epsi, c);
 
     const bool metric = u != duct_units::ip;
@@ -169,23 +169,23 @@ design_outcome design_duct(const design_request& q) {
         return problem.empty() ? problem : std::string(name) + ": " + problem;
     };
     for (const std::string& e :
-         {cell_range_error("flow", q.flow, cell_flow, u), limit_error("max-friction", q.max_friction, duct_limit::friction),
+         {cell_range_error("flow", q.flow, karvo::cell_flow, u), limit_error("max-friction", q.max_friction, duct_limit::friction),
           q.max_velocity ? limit_error("max-velocity", *q.max_velocity, duct_limit::velocity) : std::string(),
           q.max_height ? limit_error("max-height", *q.max_height, duct_limit::height) : std::string(),
           limit_error("aspect-max", q.aspect_max, duct_limit::aspect),
-          q.length ? cell_range_error("length", *q.length, cell_length, u) : std::string()})
+          q.length ? cell_range_error("length", *q.length, karvo::cell_length, u) : std::string()})
         if (!e.empty()) {
             out.error = e;
             return out;
         }
     if (!resolve_wall(q.material, q.roughness, u, out.epsi, out.material, out.error, out.warnings)) return out;
 
-    duct_design_limits limits{duct_to_ip(cell_friction, q.max_friction, u)};
-    if (q.max_velocity) limits.max_velocity = duct_to_ip(cell_velocity, *q.max_velocity, u);
-    if (q.max_height) limits.max_height = duct_to_ip(cell_diameter, *q.max_height, u);
+    duct_design_limits limits{duct_to_ip(karvo::cell_friction, q.max_friction, u)};
+    if (q.max_velocity) limits.max_velocity = duct_to_ip(karvo::cell_velocity, *q.max_velocity, u);
+    if (q.max_height) limits.max_height = duct_to_ip(karvo::cell_diameter, *q.max_height, u);
     limits.aspect_max = q.aspect_max;
-    out.flow_ip = duct_to_ip(cell_flow, q.flow, u);
-    if (q.length) out.length_ip = duct_to_ip(cell_length, *q.length, u);
+    out.flow_ip = duct_to_ip(karvo::cell_flow, q.flow, u);
+    if (q.length) out.length_ip = duct_to_ip(karvo::cell_length, *q.length, u);
     const duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
     if (!d.found) {
         const bool several = (d.unmet_all & (d.unmet_all - 1)) != 0;

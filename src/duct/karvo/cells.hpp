@@ -3,6 +3,7 @@
 // pressure drop is only ever computed.
 #pragma once
 
+namespace karvo {
 enum duct_cell : int {
     cell_flow = 1,           // CFM
     cell_diameter = 2,       // in
@@ -11,6 +12,7 @@ enum duct_cell : int {
     cell_length = 5,         // ft
     cell_pressure_drop = 6,  // in. of water
 };
+}  // namespace karvo
 constexpr int duct_cells = 6;
 // The index 0 to 5 of a cell, a number outside 1 to 6 taken as the nearest end.
 constexpr int duct_cell_index(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }

@@ -63,7 +63,9 @@ enum class duct_roughness_verdict { taken, taken_with_warning, refused };
 duct_roughness_verdict duct_judge_roughness(double e, duct_units units);
 
 // The five materials of the roughness menu, in its order.
+namespace karvo {
 enum duct_material_id : int { material_pvc, material_galvanized, material_lined, material_flex, material_default };
+}  // namespace karvo
 struct duct_wall_material {
     const char* id;    // a short lower-case name for options and files
     const char* name;  // as the menu lists it
