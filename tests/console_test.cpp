@@ -54,14 +54,16 @@ TEST_F(ConsoleTest, AnyFormatStaysInsideItsBuffers) {
     // A run of flags before a letter that is no conversion is shown as it
     // stands, however long; a conversion wider than 511 characters is cut
     // to 511. Under AddressSanitizer any write outside a buffer fails here.
+    // Formats made at run time are passed unchecked, as a pointer.
+    int (*const unchecked)(const char*, ...) = cprintf;
     const std::string flags = "%" + std::string(600, '-') + "q";
     clrscr();
-    EXPECT_EQ(cprintf(flags.c_str()), 602);
+    EXPECT_EQ(unchecked(flags.c_str()), 602);
     EXPECT_EQ(row_text(1, 1, 80), flags.substr(0, 80));
     EXPECT_EQ(row_text(8, 1, 42), flags.substr(560));
     const std::string literal(900, 'x');
     clrscr();
-    EXPECT_EQ(cprintf((literal + "%d").c_str(), 7), 901);
+    EXPECT_EQ(unchecked((literal + "%d").c_str(), 7), 901);
     clrscr();
     EXPECT_EQ(cprintf("%600d", 5), 511);
     clrscr();
@@ -71,11 +73,11 @@ TEST_F(ConsoleTest, AnyFormatStaysInsideItsBuffers) {
     // every digit is read: each conversion keeps its own argument.
     const std::string huge = "%999999999999d|%.99999f";
     clrscr();
-    EXPECT_EQ(cprintf(huge.c_str(), 1, 1.0), 511 + 1 + 511);
+    EXPECT_EQ(unchecked(huge.c_str(), 1, 1.0), 511 + 1 + 511);
     EXPECT_EQ(row_text(7, 31, 32), "1|");  // the 511th character, the width's last
     const std::string zeros = "%0000000999999999d|%s";
     clrscr();
-    EXPECT_EQ(cprintf(zeros.c_str(), 1, "x"), 511 + 2);
+    EXPECT_EQ(unchecked(zeros.c_str(), 1, "x"), 511 + 2);
     EXPECT_EQ(row_text(7, 30, 33), "01|x");
 }
 
