@@ -1,8 +1,10 @@
 #include "calc/calc.hpp"
 #include "calc/materials.hpp"
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
+#include "display/layout.hpp"
 #include "karvo/version.hpp"
 
 #include <string>
@@ -37,8 +39,8 @@ void move_cursor(duct_state& st) {
 void show_version(duct_state& st) {
     st.clear_status = 1;
     duct_status_ready();
-    textbackground(0);
-    textcolor(15);
+    textbackground(pc::black);
+    textcolor(pc::white);
     if (!duct_standard_air(st.settings) || !duct_default_model(st.settings)) {
         // Real air or Colebrook-White: the text names them, and the units
         // by the flow's, in the status line's 38 columns.
@@ -49,13 +51,13 @@ void show_version(duct_state& st) {
         if (!duct_standard_air(st.settings)) rest += ", real air";
         gotoxy(1 + (38 - 5 - static_cast<int>(rest.size())) / 2, 14);
         cprintf("KARVO");
-        textcolor(13);
+        textcolor(pc::light_magenta);
         cprintf("%s", rest.c_str());
         return;
     }
-    gotoxy(10, 14);
+    gotoxy(10, layout::status_row);
     cprintf("KARVO");
-    textcolor(13);
+    textcolor(pc::light_magenta);
     cprintf(" Version %s", duct_version_short);
     // A metric mode says so; inch-pound, the calculator's own, says nothing.
     if (st.settings.units == duct_units::si) cprintf("  SI, L/s");
@@ -63,7 +65,7 @@ void show_version(duct_state& st) {
 }
 
 [[noreturn]] void exit_sequence() {
-    textbackground(0);
+    textbackground(pc::black);
     gotoxy(1, 25);
     cprintf("%79s", "");
     gotoxy(1, duct_exit_row);

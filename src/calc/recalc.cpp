@@ -1,4 +1,5 @@
 #include "calc/calc.hpp"
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
 #include "karvo/rules.hpp"
@@ -11,5 +12,5 @@ void duct_recalc(duct_state& st) {
     duct_fresh_all(parm, st.settings.units);
     duct_fresh(highlighted, st.cell, parm[st.cell - 1], st.settings.units);
     if (st.cell <= 4 && st.clear_status == 0) duct_rect_pop(parm[1], st.aspect, st.settings.units);
-    textcolor(11);
+    textcolor(pc::light_cyan);
 }

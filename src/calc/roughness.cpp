@@ -1,8 +1,10 @@
 #include "calc/calc.hpp"
 #include "calc/materials.hpp"
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
+#include "display/layout.hpp"
 #include "karvo/rules.hpp"
 #include "menu/popup_menu.hpp"
 
@@ -19,7 +21,7 @@ constexpr menu_style material_menu{.line_colour = 7, .box_colour = 1, .title_col
 constexpr int refusals_to_give_up = 4;
 // The entry text starts at column 25 of row 15, inside the entry line's
 // columns 1 to 34: it shows at most 10 characters.
-constexpr int field_col = 25, field_row = 15, field_width = 10;
+constexpr int field_col = 25, field_row = layout::entry_row, field_width = 10;
 static_assert(field_col + field_width - 1 <= 34, "the field stays on the entry line");
 
 void recalc_for_roughness(duct_state& st) {
@@ -31,8 +33,8 @@ void recalc_for_roughness(duct_state& st) {
 }
 
 void show_field(const duct_state& st) {
-    textbackground(0);
-    textcolor(14);
+    textbackground(pc::black);
+    textcolor(pc::yellow);
     gotoxy(field_col, field_row);
     cprintf("%10s", "");  // field_width blanks
     gotoxy(field_col, field_row);
@@ -51,9 +53,9 @@ void duct_material(duct_state& st) {
     }
     st.clear_status = 1;
     duct_status_ready();
-    textbackground(0);
-    textcolor(2);
-    gotoxy(5, 14);
+    textbackground(pc::black);
+    textcolor(pc::green);
+    gotoxy(layout::status_col, layout::status_row);
     if (!st.material_chosen) {
         cprintf("  Roughness not modified");
         return;
@@ -78,14 +80,14 @@ void duct_typed_roughness(duct_state& st) {
     st.string[0] = '\0';
 
     duct_status_ready();
-    textbackground(0);
-    textcolor(6);
+    textbackground(pc::black);
+    textcolor(pc::brown);
     duct_roughness_line(st.oldnum, st.settings.units);
-    gotoxy(5, 15);
+    gotoxy(layout::status_col, layout::entry_row);
     cprintf(" New roughness, \xee = ");
 
     do {
-        textcolor(14);
+        textcolor(pc::yellow);
         st.key = getkey();
         std::size_t len = std::strlen(st.string);
         if ((st.key >= '0' && st.key <= '9') || st.key == '.') {
@@ -126,15 +128,15 @@ void duct_typed_roughness(duct_state& st) {
     } while (duct_judge_roughness(typed, st.settings.units) == duct_roughness_verdict::refused);
 
     duct_beep(duct_status::clear, st.settings.units);
-    textbackground(0);
-    textcolor(2);
-    gotoxy(1, 15);
+    textbackground(pc::black);
+    textcolor(pc::green);
+    gotoxy(1, layout::entry_row);
     cprintf("%34s", "");
     if (st.key == key_enter) {
         duct_roughness_line(st.epsi, st.settings.units);
         recalc_for_roughness(st);
     } else {
-        gotoxy(5, 14);
+        gotoxy(layout::status_col, layout::status_row);
         cprintf("  Roughness not modified ");
     }
 }
@@ -149,7 +151,7 @@ void duct_material_menu_rows(char (&rows)[duct_material_count + 2][50], duct_uni
 }
 
 void duct_roughness_line(double epsi, duct_units units) {
-    gotoxy(5, 14);
+    gotoxy(layout::status_col, layout::status_row);
     if (units == duct_units::ip)
         cprintf("Duct roughness, \xee = %7.5f", epsi);
     else

@@ -1,5 +1,6 @@
 #include "calc/calc.hpp"
 #include "calc/materials.hpp"
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
 #include "karvo/rules.hpp"
@@ -28,8 +29,8 @@ void show_conditions(const duct_settings& s) {
                       duct_settings_density(s), metric ? "kg/m3" : "lb/ft3", duct_default_model(s) ? "" : ", Colebrook");
     }
     text[widest] = '\0';
-    textbackground(0);
-    textcolor(3);
+    textbackground(pc::black);
+    textcolor(pc::cyan);
     gotoxy(1, row);
     cprintf("%s", text);
 }
@@ -55,19 +56,19 @@ void duct_init(duct_state& st, const duct_settings& settings) {
 }
 
 void duct_startup_screen(duct_state& st) {
-    textbackground(0);
+    textbackground(pc::black);
     clrscr();
-    textbackground(1);
-    textcolor(15);
+    textbackground(pc::blue);
+    textcolor(pc::white);
     gotoxy(1, 25);
     cprintf("  KARVO  ");
-    textcolor(11);
+    textcolor(pc::light_cyan);
     cprintf("%s", key_guide);
 
     duct_material_menu_rows(st.roughs, st.settings.units);
 
-    textbackground(0);
-    textcolor(2);
+    textbackground(pc::black);
+    textcolor(pc::green);
     duct_roughness_line(st.epsi, st.settings.units);
 
     duct_start();
@@ -82,8 +83,8 @@ void duct_startup_screen(duct_state& st) {
     duct_rect_pop(st.parm[1], st.aspect, st.settings.units);
 
     // Heading of the rectangle panel, its rows built in the entry buffer.
-    textbackground(1);
-    textcolor(15);
+    textbackground(pc::blue);
+    textcolor(pc::white);
     std::memset(st.string, 0, 17);
     std::memset(st.string, 0xDF, 16);
     gotoxy(51, 3);
@@ -101,12 +102,12 @@ void duct_startup_screen(duct_state& st) {
         putch(0xDB);
     }
     std::memset(st.string, 0, sizeof st.string);
-    textcolor(14);
+    textcolor(pc::yellow);
     gotoxy(54, 4);
     cprintf("Rectangular");
 
     show_conditions(st.settings);
-    textbackground(1);
+    textbackground(pc::blue);
     st.cell = 1;
     duct_fresh(highlighted, 1, st.parm[0], st.settings.units);
     duct_dot(1);

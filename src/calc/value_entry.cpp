@@ -1,7 +1,9 @@
 #include "calc/calc.hpp"
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "console/keyboard.hpp"
 #include "display/display.hpp"
+#include "display/layout.hpp"
 #include "karvo/rules.hpp"
 
 #include <cstdlib>
@@ -23,9 +25,9 @@ constexpr const char* metric_prompts[5] = {"Enter flow rate in L/s", "Enter diam
 constexpr const char* m3h_flow_prompt = "Enter flow rate in m3/h";
 
 void write_field(const duct_state& st) {
-    gotoxy(22, st.cell + 5);
+    gotoxy(layout::value_col, layout::value_row(st.cell));
     cprintf("        ");
-    gotoxy(23, st.cell + 5);
+    gotoxy(layout::value_col + 1, layout::value_row(st.cell));
     cprintf("%s", st.string);
 }
 }  // namespace
@@ -33,16 +35,16 @@ void write_field(const duct_state& st) {
 void duct_prompt(duct_state& st) {
     st.clear_status = 1;
     duct_status_ready();
-    textbackground(0);
-    textcolor(2);
+    textbackground(pc::black);
+    textcolor(pc::green);
     const prompt& p = prompts[st.cell - 1];
-    gotoxy(p.column, 14);
+    gotoxy(p.column, layout::status_row);
     if (st.settings.units == duct_units::ip)
         cprintf("%s", p.text);
     else
         cprintf("%s", st.settings.units == duct_units::si_m3h && st.cell == 1 ? m3h_flow_prompt : metric_prompts[st.cell - 1]);
-    textbackground(1);
-    textcolor(11);
+    textbackground(pc::blue);
+    textcolor(pc::light_cyan);
 }
 
 void duct_entry(duct_state& st) {
@@ -53,14 +55,14 @@ void duct_entry(duct_state& st) {
     std::memset(st.string, 0, 10);
     st.string[0] = static_cast<char>(st.key);
     // The background is the blue that every pass of the loop leaves.
-    textcolor(11);
+    textcolor(pc::light_cyan);
     write_field(st);
 
     do {
         st.key = getkey();
         if ((st.key >= '0' && st.key <= '9') || st.key == '.') {
             st.string[std::strlen(st.string)] = static_cast<char>(st.key);
-            gotoxy(23, st.cell + 5);
+            gotoxy(layout::value_col + 1, layout::value_row(st.cell));
             cprintf("%s", st.string);
         } else if (st.key == key_down || st.key == key_up) {
             st.entry_end = entry_moved;

@@ -1,3 +1,4 @@
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
 #include "karvo/duct.hpp"
@@ -11,8 +12,8 @@ namespace {
 // edge, and the bottom edge right below the last row.
 void draw_frame(int last) {
     char buf[25];
-    textcolor(15);
-    textbackground(1);
+    textcolor(pc::white);
+    textbackground(pc::blue);
     std::memset(buf, 0, sizeof buf);
     std::memset(buf, ' ', 16);
     for (int i = 0; i <= last; ++i) {
@@ -32,21 +33,21 @@ void draw_frame(int last) {
 
 // Below the bottom edge, to row 23, black: nothing of a longer list stays.
 void blank_below(int last) {
-    textbackground(0);
+    textbackground(pc::black);
     for (int row = last + 8; row <= 23; ++row) {
         gotoxy(50, row);
         clreol();
     }
-    textbackground(1);
+    textbackground(pc::blue);
 }
 
 // A duct the list has no rows for: a notice inside a frame of one row.
 void draw_notice(const char* text) {
     draw_frame(0);
-    textcolor(14);
+    textcolor(pc::yellow);
     gotoxy(51, 6);
     cprintf("%s", text);
-    textcolor(7);
+    textcolor(pc::light_grey);
     blank_below(0);
 }
 }  // namespace
@@ -61,9 +62,9 @@ void duct_rect_pop(double d, double aspect, duct_units units) {
     for (int i = 0; i <= last; ++i) {
         // Sides of four digits in millimetres take the panel's first column.
         gotoxy(metric ? 51 : 52, 6 + i);
-        textcolor(14);
+        textcolor(pc::yellow);
         cprintf(metric ? "%4d x %-4d" : "%3d x %-3d", list.rows[i].shorter, list.rows[i].longer);
-        textcolor(7);
+        textcolor(pc::light_grey);
         cprintf(" %4.1f", static_cast<double>(list.rows[i].ratio));
     }
     blank_below(last);

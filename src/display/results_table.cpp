@@ -1,5 +1,7 @@
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
+#include "display/layout.hpp"
 #include "karvo/rules.hpp"
 
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace {
 // its field ever writes on a value's row, up to the rectangle panel.
 constexpr int first_col_outside = 32, last_col_outside = 49;
 // The frame's right edge, where a nine-character value's blank falls.
-constexpr int frame_col = 31;
+constexpr int frame_col = layout::table_right;
 constexpr std::uint8_t frame_glyph = 0xDB;
 // The screen there as the start-up leaves it: blank, light grey on black.
 constexpr std::uint8_t outside_blank_attr = 0x07;
@@ -50,15 +52,15 @@ void blank_old_overflow(int row) {
 // cell in the mode (a whole number truncated, or its decimals).
 void write_value(int cell, double v_ip, duct_units units) {
     cprintf("%8s ", duct_shown_text(cell, v_ip, units).c_str());
-    blank_old_overflow(cell + 5);
+    blank_old_overflow(layout::value_row(cell));
 }
 }  // namespace
 
 void duct_start() {
     char buf[28];
-    const int rt = 12, ct = 31;
-    textcolor(15);
-    textbackground(1);
+    const int rt = layout::table_bottom, ct = layout::table_right;
+    textcolor(pc::white);
+    textbackground(pc::blue);
     std::memset(buf, 0, sizeof buf);
     std::memset(buf, ' ', 25);
     for (int i = 0; i <= rt - 5; ++i) {
@@ -77,30 +79,30 @@ void duct_start() {
         gotoxy(ct, 5 + i);
         putch(0xDB);
     }
-    textcolor(7);
+    textcolor(pc::light_grey);
     for (int i = 0; i < 6; ++i) {
-        gotoxy(7, 6 + i);
+        gotoxy(layout::label_col, layout::value_row(i + 1));
         cprintf("%s", duct_cell_label(i + 1));
     }
 }
 
 void duct_fresh_all(const double* par, duct_units units) {
-    textbackground(1);
-    textcolor(14);
+    textbackground(pc::blue);
+    textcolor(pc::yellow);
     for (int cell = 1; cell <= 6; ++cell) {
-        gotoxy(22, cell + 5);
+        gotoxy(layout::value_col, layout::value_row(cell));
         write_value(cell, par[cell - 1], units);
     }
 }
 
 void duct_fresh(duct_look look, int cell, double variable, duct_units units) {
-    textcolor(look == highlighted ? 11 : 14);
-    gotoxy(22, cell + 5);
-    textbackground(1);
+    textcolor(look == highlighted ? pc::light_cyan : pc::yellow);
+    gotoxy(layout::value_col, layout::value_row(cell));
+    textbackground(pc::blue);
     write_value(cell, variable, units);
 }
 
 void duct_dot(int cell) {
-    gotoxy(30, cell + 5);
+    gotoxy(layout::marker_col, layout::value_row(cell));
     putch(0xFA);
 }

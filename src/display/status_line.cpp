@@ -1,10 +1,12 @@
 #include "console/codepage.hpp"
+#include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
+#include "display/layout.hpp"
 #include "karvo/rules.hpp"
 
 namespace {
-constexpr int status_row = 14, status_width = 38;
+constexpr int status_row = layout::status_row, status_width = 38;
 
 // Where each range text starts on the status line, by code 0 (the typed
 // roughness) to 5; the texts are the calculator's rules.
@@ -32,34 +34,41 @@ void duct_status_ready() {
     gettext(1, status_row, status_width, status_row, line);
     for (int i = 0; i < status_width; ++i)
         if (line[2 * i] != ' ') {
-            textbackground(0);
-            textcolor(4);
+            textbackground(pc::black);
+            textcolor(pc::red);
             clear_line();
             return;
         }
 }
 
 void duct_beep(duct_status status, duct_units units) {
-    const int cell = static_cast<int>(status);
-    if (cell < 7 || cell > 9) duct_status_ready();
-    textbackground(0);
-    textcolor(4);
-    if (cell < 6) {
-        show_range(cell, units);
-    } else if (cell == 6) {
+    // A clear and "nothing" leave the line as it is; every message begins
+    // on a ready one.
+    if (status != duct_status::clear && status != duct_status::nothing) duct_status_ready();
+    textbackground(pc::black);
+    textcolor(pc::red);
+    switch (status) {
+    case duct_status::too_many_figures:
         gotoxy(too_many_figures_column, status_row);
         cprintf("Too many figures entered");
-    } else if (cell < 9) {
-        clear_line();
-    } else if (cell > 9) {
-        textcolor(2);
-        gotoxy(5, status_row);
+        break;
+    case duct_status::clear: clear_line(); break;
+    case duct_status::nothing: break;
+    case duct_status::roughness_prompt:
+        textcolor(pc::green);
+        gotoxy(layout::status_col, status_row);
         cprintf(units == duct_units::ip ? "Duct roughness in feet" : "Duct roughness in mm");
+        break;
+    default:  // the range of the roughness or of a cell
+        show_range(static_cast<int>(status), units);
+        break;
     }
-    if (cell >= 1 && cell <= 4) {
+    // Only the refusals of the flow, diameter, velocity and friction rate sound.
+    if (status == duct_status::flow_range || status == duct_status::diameter_range ||
+        status == duct_status::velocity_range || status == duct_status::friction_range) {
         sound(50);
         delay(90);
         nosound();
     }
-    textbackground(1);
+    textbackground(pc::blue);
 }
