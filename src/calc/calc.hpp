@@ -2,6 +2,7 @@
 // keyboard loop that work on it.
 #pragma once
 
+#include "console/key_tables.hpp"
 #include "karvo/settings.hpp"
 
 // How value entry ended: still typing, taken or abandoned, or ended by Up
@@ -38,14 +39,36 @@ struct duct_state {
 // above it, and the shell goes on from there.
 constexpr int duct_exit_row = 16;
 
-// Key codes as getkey gives them.
+// Key codes as getkey gives them, from the key table.
 enum duct_key : int {
-    key_ctrl_c = 3, key_backspace = 8, key_enter = 13, key_ctrl_z = 26, key_esc = 27,
-    key_alt_q = 144, key_alt_e = 146, key_alt_r = 147, key_alt_p = 153, key_alt_s = 159,
-    key_alt_d = 160, key_alt_f = 161, key_alt_h = 163, key_alt_l = 166, key_alt_x = 173,
-    key_alt_v = 175, key_f1 = 187, key_home = 199, key_up = 200, key_pgup = 201,
-    key_left = 203, key_end = 207, key_down = 208, key_pgdn = 209,
+    key_ctrl_c = keys::code_of(keys::ascii_word(0x03)),
+    key_backspace = keys::code_of(keys::ascii_word(0x08)),
+    key_enter = keys::code_of(keys::ascii_word(0x0D)),
+    key_ctrl_z = keys::code_of(keys::ascii_word(0x1A)),
+    key_esc = keys::code_of(keys::ascii_word(0x1B)),
+    key_alt_q = keys::code_of(keys::alt_word('q')),
+    key_alt_e = keys::code_of(keys::alt_word('e')),
+    key_alt_r = keys::code_of(keys::alt_word('r')),
+    key_alt_p = keys::code_of(keys::alt_word('p')),
+    key_alt_s = keys::code_of(keys::alt_word('s')),
+    key_alt_d = keys::code_of(keys::alt_word('d')),
+    key_alt_f = keys::code_of(keys::alt_word('f')),
+    key_alt_h = keys::code_of(keys::alt_word('h')),
+    key_alt_l = keys::code_of(keys::alt_word('l')),
+    key_alt_x = keys::code_of(keys::alt_word('x')),
+    key_alt_v = keys::code_of(keys::alt_word('v')),
+    key_f1 = keys::code_of(keys::named_word(keys::named::f1, 0)),
+    key_home = keys::code_of(keys::named_word(keys::named::home, 0)),
+    key_up = keys::code_of(keys::named_word(keys::named::up, 0)),
+    key_pgup = keys::code_of(keys::named_word(keys::named::pgup, 0)),
+    key_left = keys::code_of(keys::named_word(keys::named::left, 0)),
+    key_end = keys::code_of(keys::named_word(keys::named::end, 0)),
+    key_down = keys::code_of(keys::named_word(keys::named::down, 0)),
+    key_pgdn = keys::code_of(keys::named_word(keys::named::pgdn, 0)),
 };
+// The codes the calculator has always had.
+static_assert(key_ctrl_c == 3 && key_enter == 13 && key_esc == 27 && key_alt_q == 144 && key_alt_x == 173 &&
+              key_f1 == 187 && key_home == 199 && key_down == 208 && key_pgdn == 209);
 
 // The keys that end the calculator, and their names as a notice gives them.
 constexpr bool duct_is_exit_key(int key) {

@@ -1,6 +1,7 @@
 #include "menu/popup_menu.hpp"
 
 #include "console/conio.hpp"
+#include "console/key_tables.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -145,18 +146,18 @@ int popup_menu(const char (*s)[popup_menu_row_size], const menu_style& style) {
         key = static_cast<std::uint16_t>(read_scan_code());
         if (key_char(key) != 0) continue;
         switch (key_scan(key)) {
-        case 0x50: cs = cs < m.n ? cs + 1 : 1; break;                          // Down
-        case 0x48: cs = cs > 1 ? cs - 1 : m.n; break;                          // Up
-        case 0x47: cs = 1; break;                                              // Home
-        case 0x4F: cs = m.n; break;                                            // End
-        case 0x4D: if (m.c + m.w < 80) move_box(m, m.r, m.c + 1, save_buf, save_men); break;          // Right
-        case 0x4B: if (m.c > 1) move_box(m, m.r, m.c - 1, save_buf, save_men); break;                 // Left
-        case 0x51: if (m.r + m.n + 5 < 25) move_box(m, m.r + 1, m.c, save_buf, save_men); break;      // PgDn
-        case 0x49: if (m.r > 1) move_box(m, m.r - 1, m.c, save_buf, save_men); break;                 // PgUp
-        case 0x73: move_box(m, m.r, 1, save_buf, save_men); break;             // Ctrl-Left
-        case 0x74: move_box(m, m.r, 80 - m.w, save_buf, save_men); break;      // Ctrl-Right
-        case 0x84: move_box(m, 1, m.c, save_buf, save_men); break;             // Ctrl-PgUp
-        case 0x76: move_box(m, 21 - m.n, m.c, save_buf, save_men); break;      // Ctrl-PgDn
+        case keys::scan_of(keys::named::down): cs = cs < m.n ? cs + 1 : 1; break;
+        case keys::scan_of(keys::named::up): cs = cs > 1 ? cs - 1 : m.n; break;
+        case keys::scan_of(keys::named::home): cs = 1; break;
+        case keys::scan_of(keys::named::end): cs = m.n; break;
+        case keys::scan_of(keys::named::right): if (m.c + m.w < 80) move_box(m, m.r, m.c + 1, save_buf, save_men); break;
+        case keys::scan_of(keys::named::left): if (m.c > 1) move_box(m, m.r, m.c - 1, save_buf, save_men); break;
+        case keys::scan_of(keys::named::pgdn): if (m.r + m.n + 5 < 25) move_box(m, m.r + 1, m.c, save_buf, save_men); break;
+        case keys::scan_of(keys::named::pgup): if (m.r > 1) move_box(m, m.r - 1, m.c, save_buf, save_men); break;
+        case keys::scan_of(keys::named::left, keys::mod_ctrl): move_box(m, m.r, 1, save_buf, save_men); break;
+        case keys::scan_of(keys::named::right, keys::mod_ctrl): move_box(m, m.r, 80 - m.w, save_buf, save_men); break;
+        case keys::scan_of(keys::named::pgup, keys::mod_ctrl): move_box(m, 1, m.c, save_buf, save_men); break;
+        case keys::scan_of(keys::named::pgdn, keys::mod_ctrl): move_box(m, 21 - m.n, m.c, save_buf, save_men); break;
         default: break;
         }
     }

@@ -4,7 +4,7 @@
 #include "calc/calc.hpp"
 #include "console/conio.hpp"
 #include "console/headless.hpp"
-#include "console/terminal/key_tables.hpp"
+#include "console/key_tables.hpp"
 #include "headless_run.hpp"
 
 #include <cstdint>
@@ -13,15 +13,25 @@
 #include <vector>
 
 // Keystroke words of the keys the calculator knows.
+// The keys the tests press, from the key table.
 namespace kw {
-constexpr std::uint16_t enter = 0x1C0D, esc = 0x011B, bksp = 0x0E08, tab = 0x0F09, ctrl_c = 0x2E03,
-                        ctrl_z = 0x2C1A, up = 0x4800, down = 0x5000, left = 0x4B00, right = 0x4D00,
-                        home = 0x4700, end = 0x4F00, pgup = 0x4900, pgdn = 0x5100, f1 = 0x3B00, f2 = 0x3C00,
-                        ins = 0x5200, del = 0x5300, alt_h = 0x2300, alt_v = 0x2F00, alt_q = 0x1000,
-                        alt_x = 0x2D00, alt_p = 0x1900, alt_s = 0x1F00, alt_d = 0x2000, alt_f = 0x2100,
-                        alt_l = 0x2600, alt_r = 0x1300, alt_e = 0x1200, ctrl_left = 0x7300,
-                        ctrl_right = 0x7400, ctrl_pgup = 0x8400, ctrl_pgdn = 0x7600, ctrl_home = 0x7700,
-                        ctrl_end = 0x7500;
+using keys::named;
+constexpr std::uint16_t plain(named k) { return keys::named_word(k, 0); }
+constexpr std::uint16_t ctrl(named k) { return keys::named_word(k, keys::mod_ctrl); }
+constexpr std::uint16_t enter = keys::ascii_word('\r'), esc = keys::ascii_word(0x1B), bksp = keys::ascii_word(0x08),
+                        tab = keys::ascii_word('\t'), ctrl_c = keys::ascii_word(0x03), ctrl_z = keys::ascii_word(0x1A),
+                        up = plain(named::up), down = plain(named::down), left = plain(named::left),
+                        right = plain(named::right), home = plain(named::home), end = plain(named::end),
+                        pgup = plain(named::pgup), pgdn = plain(named::pgdn), f1 = plain(named::f1),
+                        f2 = plain(named::f2), ins = plain(named::ins), del = plain(named::del),
+                        alt_h = keys::alt_word('h'), alt_v = keys::alt_word('v'), alt_q = keys::alt_word('q'),
+                        alt_x = keys::alt_word('x'), alt_p = keys::alt_word('p'), alt_s = keys::alt_word('s'),
+                        alt_d = keys::alt_word('d'), alt_f = keys::alt_word('f'), alt_l = keys::alt_word('l'),
+                        alt_r = keys::alt_word('r'), alt_e = keys::alt_word('e'), ctrl_left = ctrl(named::left),
+                        ctrl_right = ctrl(named::right), ctrl_pgup = ctrl(named::pgup), ctrl_pgdn = ctrl(named::pgdn),
+                        ctrl_home = ctrl(named::home), ctrl_end = ctrl(named::end);
+// The words the keyboard has always given.
+static_assert(enter == 0x1C0D && esc == 0x011B && down == 0x5000 && alt_r == 0x1300 && ctrl_pgdn == 0x7600);
 }  // namespace kw
 
 // A script of keys: text typed as it stands, and keystroke words.

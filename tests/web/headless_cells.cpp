@@ -5,7 +5,7 @@
 // A KEY is a keystroke word in hex (1c0d) or t:TEXT, typed as it stands.
 #include "console/codepage.hpp"
 #include "console/conio.hpp"
-#include "console/terminal/key_tables.hpp"
+#include "console/key_tables.hpp"
 #include "headless_run.hpp"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "console/terminal/key_decoder.hpp"
 
-#include "console/terminal/key_tables.hpp"
+#include "console/key_tables.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "console/biosbuff.hpp"
 #include "console/codepage.hpp"
 #include "console/palette.hpp"
-#include "console/terminal/key_tables.hpp"
+#include "console/key_tables.hpp"
 
 #include <emscripten.h>
 
