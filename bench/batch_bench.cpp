@@ -73,14 +73,14 @@ void write_schedule(const std::string& path, const std::vector<row>& rows) {
 double size_with_library(const std::vector<row>& rows) {
     double sink = 0;
     for (const row& r : rows) {
-        double parm[6] = {r.flow, 0, 0, 0, duct_startup.length, 0};
+        double parm[6] = {r.flow, 0, 0, 0, karvo::duct_startup.length, 0};
         const int cell = r.by_velocity ? karvo::cell_velocity : karvo::cell_friction;
         parm[cell - 1] = r.value;
-        duct_resize(parm, cell, duct_startup.epsi);
+        duct_resize(parm, cell, karvo::duct_startup.epsi);
         const double up = duct_size_up(parm[1]);
         const double v = duct_velocity(r.flow, up);
-        const duct_rect_rows rects = duct_rect_list(parm[1], duct_startup.aspect);
-        sink += parm[5] + v + duct_friction(up, v, duct_startup.epsi) + rects.count;
+        const duct_rect_rows rects = duct_rect_list(parm[1], karvo::duct_startup.aspect);
+        sink += parm[5] + v + duct_friction(up, v, karvo::duct_startup.epsi) + rects.count;
     }
     return sink;
 }

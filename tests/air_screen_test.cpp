@@ -51,9 +51,9 @@ TEST(AirScreen, TheDuctIsSizedForTheAirAndTheModel) {
     calc_run colebrook;
     colebrook.run(keys_script{kw::down}.text("12").key(kw::enter), settings_of(70, 0, duct_friction_model::colebrook));
     const double v = duct_velocity(1000, 12);
-    EXPECT_DOUBLE_EQ(colebrook.st.parm[3], duct_friction_in(12, v, 0.00075, duct_standard_conditions) *
+    EXPECT_DOUBLE_EQ(colebrook.st.parm[3], duct_friction_in(12, v, 0.00075, karvo::duct_standard_conditions) *
                                                duct_friction_factor(12, v, 0.00075, {1, 1, duct_friction_model::colebrook}) /
-                                               duct_friction_factor(12, v, 0.00075, duct_standard_conditions));
+                                               duct_friction_factor(12, v, 0.00075, karvo::duct_standard_conditions));
     // Given explicitly, the defaults change not one cell.
     calc_run given;
     given.run({}, settings_of(70, 0, duct_friction_model::altshul_tsal));

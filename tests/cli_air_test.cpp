@@ -32,7 +32,7 @@ TEST(AirOptions, BothFactorsAndTheDeviationAreReported) {
     const double v = duct_velocity(1000, 12);
     const duct_conditions colebrook{1, 1, duct_friction_model::colebrook};
     EXPECT_EQ(at["friction_factor"]["colebrook"], duct_friction_factor(12, v, 0.01, colebrook));
-    EXPECT_EQ(at["friction_factor"]["altshul_tsal"], duct_friction_factor(12, v, 0.01, duct_standard_conditions));
+    EXPECT_EQ(at["friction_factor"]["altshul_tsal"], duct_friction_factor(12, v, 0.01, karvo::duct_standard_conditions));
     // The same two factors whichever model sizes; the deviations are held
     // to the two friction rates below.
     EXPECT_EQ(cw["friction_factor"]["model"], "colebrook");

@@ -258,12 +258,12 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
                             "\"next_smaller\"", "\"pressure_drop\""})
         EXPECT_NE(man.find(key), std::string::npos) << "the man page lacks " << key;
     // The page's version is the program's.
-    EXPECT_NE(man.find("\"KARVO " + std::string(duct_version_short) + "\""), std::string::npos);
-    EXPECT_EQ(run_process(karvo_path, {"--version"}).out, "karvo " + std::string(duct_version) + "\n");
+    EXPECT_NE(man.find("\"KARVO " + std::string(karvo::duct_version_short) + "\""), std::string::npos);
+    EXPECT_EQ(run_process(karvo_path, {"--version"}).out, "karvo " + std::string(karvo::duct_version) + "\n");
     const std::size_t materials = man.find(".SH MATERIALS");
     ASSERT_NE(materials, std::string::npos);
     const std::string table = man.substr(materials, man.find(".TE", materials) - materials);
-    for (const duct_wall_material& m : duct_materials) {
+    for (const duct_wall_material& m : karvo::duct_materials) {
         std::ostringstream feet;
         feet << m.epsi << " feet";
         EXPECT_NE(table.find("\t" + feet.str()), std::string::npos) << m.id;

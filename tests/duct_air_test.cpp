@@ -104,7 +104,7 @@ TEST(Air, TheStandardAtmosphereAndTheCheckFigures) {
 }
 
 TEST(Air, StandardAirGivesEveryBitOfTheSpecifiedRelations) {
-    const duct_conditions computed = duct_air_conditions(duct_standard_temp_f, 0.0, duct_friction_model::altshul_tsal);
+    const duct_conditions computed = duct_air_conditions(karvo::duct_standard_temp_f, 0.0, duct_friction_model::altshul_tsal);
     ASSERT_EQ(computed.density_ratio, 1.0);
     ASSERT_EQ(computed.viscosity_ratio, 1.0);
     for (int i = 0; i <= 30; ++i)

@@ -10,7 +10,7 @@
 namespace {
 constexpr double unlimited = std::numeric_limits<double>::infinity();
 duct_design design(duct_shape s, double q, duct_design_limits l, duct_units u = duct_units::ip, double e = 0.00075) {
-    return duct_design_size(s, q, l, e, duct_standard_conditions, u);
+    return duct_design_size(s, q, l, e, karvo::duct_standard_conditions, u);
 }
 duct_design_limits limits(double f, double v = unlimited, double h = unlimited, double r = 4) { return {f, v, h, r}; }
 }  // namespace
@@ -21,7 +21,7 @@ TEST(Design, HeytDiazByHand) {
     EXPECT_NEAR(duct_oval_equivalent_diameter(10, 24), 16.18313243824934, 1e-9 * 16.18);
     EXPECT_NEAR(duct_oval_equivalent_diameter(8, 18), 12.545186306389878, 1e-9 * 12.55);
     // A flat oval with equal axes is round: 1.55 (pi/4)^0.625 / pi^0.25 d = 1.0004 d.
-    EXPECT_NEAR(duct_oval_equivalent_diameter(12, 12), 12 * 1.55 * std::pow(duct_pi / 4, 0.625) / std::pow(duct_pi, 0.25), 1e-12);
+    EXPECT_NEAR(duct_oval_equivalent_diameter(12, 12), 12 * 1.55 * std::pow(karvo::duct_pi / 4, 0.625) / std::pow(karvo::duct_pi, 0.25), 1e-12);
 }
 
 TEST(Design, EachLimitDecidesInEachShape) {
@@ -168,7 +168,7 @@ by_hand smallest_by_hand(duct_shape s, double q, const duct_design_limits& l, du
             if (b < a || (s == duct_shape::round && b != a) || (s == duct_shape::oval && b == a)) continue;
             const double ai = a * per_in, bi = b * per_in;
             double de = ai, area = 0;
-            if (s == duct_shape::round) area = duct_pi * ai * ai / 4;
+            if (s == duct_shape::round) area = karvo::duct_pi * ai * ai / 4;
             if (s == duct_shape::rect) de = duct_equivalent_diameter(ai, bi), area = ai * bi;
             if (s == duct_shape::oval) de = duct_oval_equivalent_diameter(ai, bi), area = duct_oval_area(ai, bi);
             const double v = q / (area / 144);

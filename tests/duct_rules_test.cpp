@@ -49,12 +49,12 @@ TEST(Resize, EachCellsRuleFromTheStartUpDuct) {
 }
 
 TEST(Units, TheConversionsToTheirDigits) {
-    EXPECT_DOUBLE_EQ(duct_pa_per_m_per_inwg_per_100ft, 249.08891 / 30.48);
-    EXPECT_NEAR(duct_pa_per_m_per_inwg_per_100ft, 8.1722083, 5e-8);
-    EXPECT_NEAR(25.4 * 9.80665, duct_pa_per_inwg, 5e-6);  // mm of water column x g x 1000 kg/m3
-    EXPECT_DOUBLE_EQ(duct_m3h_per_cfm, duct_lps_per_cfm * 3.6);
-    EXPECT_DOUBLE_EQ(duct_lps_per_cfm, 0.3048 * 0.3048 * 0.3048 * 1000 / 60);
-    EXPECT_DOUBLE_EQ(duct_mps_per_fpm, 0.3048 / 60);
+    EXPECT_DOUBLE_EQ(karvo::duct_pa_per_m_per_inwg_per_100ft, 249.08891 / 30.48);
+    EXPECT_NEAR(karvo::duct_pa_per_m_per_inwg_per_100ft, 8.1722083, 5e-8);
+    EXPECT_NEAR(25.4 * 9.80665, karvo::duct_pa_per_inwg, 5e-6);  // mm of water column x g x 1000 kg/m3
+    EXPECT_DOUBLE_EQ(karvo::duct_m3h_per_cfm, karvo::duct_lps_per_cfm * 3.6);
+    EXPECT_DOUBLE_EQ(karvo::duct_lps_per_cfm, 0.3048 * 0.3048 * 0.3048 * 1000 / 60);
+    EXPECT_DOUBLE_EQ(karvo::duct_mps_per_fpm, 0.3048 / 60);
     const struct { int cell; double ip; duct_units units; double metric; } cases[] = {
         {karvo::cell_flow, 1000, duct_units::si, 471.9474432},     {karvo::cell_flow, 1000, duct_units::si_m3h, 1699.01079552},
         {karvo::cell_diameter, 14, duct_units::si, 355.6},         {karvo::cell_velocity, 1000, duct_units::si, 5.08},
@@ -80,8 +80,8 @@ TEST(Units, MetricRangesInsideTheSoundOnes) {
             EXPECT_LE(duct_to_ip(cell, m.highest, u), ip.highest) << cell;
         }
         const duct_roughness_range& mm = duct_roughness_range_for(u);
-        EXPECT_GE(duct_roughness_to_ft(mm.accepted_lowest, u), duct_roughness_limits.accepted_lowest);
-        EXPECT_LE(duct_roughness_to_ft(mm.accepted_highest, u), duct_roughness_limits.accepted_highest);
+        EXPECT_GE(duct_roughness_to_ft(mm.accepted_lowest, u), karvo::duct_roughness_limits.accepted_lowest);
+        EXPECT_LE(duct_roughness_to_ft(mm.accepted_highest, u), karvo::duct_roughness_limits.accepted_highest);
         const duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &f = duct_cell_range(karvo::cell_friction, u);
         for (int i = 0; i <= 20; ++i)
             for (int j = 0; j <= 20; ++j)

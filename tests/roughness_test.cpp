@@ -201,7 +201,7 @@ TEST(StatusLine, NoTailOfAnEarlierTextIsLeft) {
 // that material (in ft, and in mm to the four decimals the text shows).
 TEST(MaterialKeys, TheirTextsHoldTheLibrarysRoughness) {
     for (const duct_material_key& m : duct_material_keys) {
-        const double epsi = duct_materials[m.material].epsi;
+        const double epsi = karvo::duct_materials[m.material].epsi;
         const std::string ft = m.message, mm = m.message_mm;
         EXPECT_DOUBLE_EQ(std::stod(ft.substr(ft.find("= ") + 2)), epsi) << ft;
         EXPECT_NEAR(std::stod(mm.substr(mm.find("= ") + 2)), duct_roughness_from_ft(epsi, duct_units::si), 5e-5) << mm;

@@ -58,7 +58,7 @@ void show_version(duct_state& st) {
     gotoxy(10, layout::status_row);
     cprintf("KARVO");
     textcolor(pc::light_magenta);
-    cprintf(" Version %s", duct_version_short);
+    cprintf(" Version %s", karvo::duct_version_short);
     // A metric mode says so; inch-pound, the calculator's own, says nothing.
     if (st.settings.units == duct_units::si) cprintf("  SI, L/s");
     if (st.settings.units == duct_units::si_m3h) cprintf("  SI, m3/h");

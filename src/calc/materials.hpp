@@ -14,7 +14,7 @@ struct duct_material_key {
 };
 
 // By menu line 1 to 5, as the library lists the materials.
-inline constexpr duct_material_key duct_material_keys[duct_material_count] = {
+inline constexpr duct_material_key duct_material_keys[karvo::duct_material_count] = {
     {key_alt_p, karvo::material_pvc, "  PVC Plastic  \xee = 0.0001", "  PVC Plastic  \xee = 0.0305 mm"},
     {key_alt_s, karvo::material_galvanized, "Galvanized Steel \xee = 0.0003", "Galvanized Steel \xee = 0.0914 mm"},
     {key_alt_l, karvo::material_lined, "   Lined Duct \xee = 0.0030", "   Lined Duct \xee = 0.9144 mm"},
@@ -25,7 +25,7 @@ inline constexpr duct_material_key duct_material_keys[duct_material_count] = {
 // Fills the menu's rows from the library's table: the title, one row per
 // material (its name, then its roughness at column 19 as %7.5f feet, or
 // %7.4f mm in a metric mode) and the empty row that ends the list.
-void duct_material_menu_rows(char (&rows)[duct_material_count + 2][50], duct_units units);
+void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], duct_units units);
 
 // "Duct roughness, ε = 0.00075" (ft; "0.2286 mm" in a metric mode) at
 // column 5 of the status line, in the current colours.

@@ -46,7 +46,7 @@ void show_field(const duct_state& st) {
 void duct_material(duct_state& st) {
     if (st.key == key_alt_r) {
         int line = popup_menu(st.roughs, material_menu);
-        st.material_chosen = line >= 1 && line <= duct_material_count;
+        st.material_chosen = line >= 1 && line <= karvo::duct_material_count;
         if (st.material_chosen) st.key = duct_material_keys[line - 1].key;
     } else {
         st.material_chosen = true;
@@ -62,7 +62,7 @@ void duct_material(duct_state& st) {
     }
     for (const duct_material_key& m : duct_material_keys)
         if (m.key == st.key) {
-            st.epsi = duct_materials[m.material].epsi;
+            st.epsi = karvo::duct_materials[m.material].epsi;
             cprintf("%s", st.settings.units == duct_units::ip ? m.message : m.message_mm);
         }
     recalc_for_roughness(st);
@@ -141,13 +141,13 @@ void duct_typed_roughness(duct_state& st) {
     }
 }
 
-void duct_material_menu_rows(char (&rows)[duct_material_count + 2][50], duct_units units) {
+void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], duct_units units) {
     const bool metric = units != duct_units::ip;
     std::snprintf(rows[0], sizeof rows[0], "%s", metric ? "Duct Roughness (mm)" : "Duct Roughness (feet)");
-    for (int k = 0; k < duct_material_count; ++k)
-        std::snprintf(rows[k + 1], sizeof rows[k + 1], metric ? "%-18s%7.4f" : "%-18s%7.5f", duct_materials[k].name,
-                      duct_roughness_from_ft(duct_materials[k].epsi, units));
-    rows[duct_material_count + 1][0] = '\0';
+    for (int k = 0; k < karvo::duct_material_count; ++k)
+        std::snprintf(rows[k + 1], sizeof rows[k + 1], metric ? "%-18s%7.4f" : "%-18s%7.5f", karvo::duct_materials[k].name,
+                      duct_roughness_from_ft(karvo::duct_materials[k].epsi, units));
+    rows[karvo::duct_material_count + 1][0] = '\0';
 }
 
 void duct_roughness_line(double epsi, duct_units units) {

@@ -40,7 +40,7 @@ extern wostream wcout, wcerr, wclog;
 #include <vector>
 
 namespace {
-const std::string version_text = std::string("karvo ") + duct_version;
+const std::string version_text = std::string("karvo ") + karvo::duct_version;
 
 // The value an option's text was read as; false after saying why it has none.
 bool take(const CLI::Option* option, const quantity_read& v, double& into) {

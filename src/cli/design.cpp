@@ -53,7 +53,7 @@ nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
 namespace {
 nlohmann::ordered_json limit_list(duct_limit_set set) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (duct_limit l : duct_limits)
+    for (duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) list.push_back(limit_name(l));
     return list;
 }
@@ -154,7 +154,7 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
     out += delimiter;
     // Several deciding limits are separated by blanks, which no delimiter is.
     std::string deciding;
-    for (duct_limit l : duct_limits)
+    for (duct_limit l : karvo::duct_limits)
         if (duct_limit_in(d.deciding, l)) deciding += (deciding.empty() ? "" : " ") + std::string(limit_name(l));
     out += deciding.empty() ? limit_name(duct_limit::none) : deciding;
     out += delimiter;

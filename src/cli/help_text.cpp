@@ -57,7 +57,7 @@ std::string wrapped(const std::string& text, int width, const std::string& inden
 
 std::string materials_help() {
     std::string out;
-    for (const duct_wall_material& m : duct_materials)
+    for (const duct_wall_material& m : karvo::duct_materials)
         out += (out.empty() ? "" : ", ") + std::string(m.id) + " " + number(m.epsi) + " ft (" +
                number(output_value(duct_roughness_from_ft(m.epsi, duct_units::si), duct_units::si)) + " mm)";
     return out;
@@ -82,7 +82,7 @@ Ranges (as the screen's):
                        number(e_mm.accepted_lowest) + " to " + number(e_mm.accepted_highest) + " mm); outside " +
                        number(e.lowest) + " to " + number(e.highest) + " ft (" + number(e_mm.lowest) + " to " +
                        number(e_mm.highest) + " mm) it is taken with a warning. A flow that is not turbulent " +
-                       "(Reynolds number below " + number(duct_turbulent_reynolds) +
+                       "(Reynolds number below " + number(karvo::duct_turbulent_reynolds) +
                        ") is sized with a warning: the friction relations do not hold there.",
                    74, "");
     out += R"(

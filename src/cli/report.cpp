@@ -7,7 +7,7 @@
 #include <cstdio>
 
 namespace {
-const char* const json_names[duct_cells] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
+const char* const json_names[karvo::duct_cells] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
 
 // The CSV field names, by mode: the quantity and its unit.
 const std::vector<std::string> csv_fields[3] = {
@@ -58,7 +58,7 @@ const char* fit_name(duct_rect_fit fit) {
 }
 
 const char* material_name(const std::string& id) {
-    for (const duct_wall_material& m : duct_materials)
+    for (const duct_wall_material& m : karvo::duct_materials)
         if (id == m.id) return m.name;
     return "typed";
 }

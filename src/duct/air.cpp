@@ -7,15 +7,15 @@
 
 double duct_atmosphere_pressure(double z_m) { return 101325.0 * std::pow(1.0 - 2.25577e-5 * z_m, 5.2559); }
 
-double duct_air_density(double t_k, double p) { return p / (duct_air_gas_constant * t_k); }
+double duct_air_density(double t_k, double p) { return p / (karvo::duct_air_gas_constant * t_k); }
 
 double duct_air_viscosity(double t_k) { return 1.458e-6 * std::pow(t_k, 1.5) / (t_k + 110.4); }
 
 double duct_kelvin_of_f(double t_f) { return (t_f - 32.0) * 5.0 / 9.0 + 273.15; }
 
 duct_conditions duct_air_conditions(double temp_f, double altitude_ft, duct_friction_model model) {
-    const double t = duct_kelvin_of_f(temp_f), ts = duct_kelvin_of_f(duct_standard_temp_f);
-    const double rho = duct_air_density(t, duct_atmosphere_pressure(altitude_ft * duct_m_per_ft));
+    const double t = duct_kelvin_of_f(temp_f), ts = duct_kelvin_of_f(karvo::duct_standard_temp_f);
+    const double rho = duct_air_density(t, duct_atmosphere_pressure(altitude_ft * karvo::duct_m_per_ft));
     const double rho_s = duct_air_density(ts, duct_atmosphere_pressure(0.0));
     return {rho / rho_s, duct_air_viscosity(t) / duct_air_viscosity(ts), model};
 }

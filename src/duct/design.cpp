@@ -14,18 +14,18 @@ namespace {
 std::vector<double> standard_sizes(duct_shape shape, duct_units units) {
     std::vector<double> sizes;
     if (units == duct_units::ip) {
-        for (double s = 3; s <= duct_rect_max_diameter; s = duct_size_up(s + 1)) sizes.push_back(s);
+        for (double s = 3; s <= karvo::duct_rect_max_diameter; s = duct_size_up(s + 1)) sizes.push_back(s);
     } else if (shape == duct_shape::round) {
-        for (double s = duct_size_up_mm(0); s <= duct_rect_max_diameter * duct_mm_per_in; s = duct_size_up_mm(s + 1))
+        for (double s = duct_size_up_mm(0); s <= karvo::duct_rect_max_diameter * karvo::duct_mm_per_in; s = duct_size_up_mm(s + 1))
             sizes.push_back(s);
     } else {
-        for (double s = 50; s <= duct_rect_max_diameter * duct_mm_per_in; s += 50) sizes.push_back(s);
+        for (double s = 50; s <= karvo::duct_rect_max_diameter * karvo::duct_mm_per_in; s += 50) sizes.push_back(s);
     }
     return sizes;
 }
 
 // Inches in one of the units' lengths.
-double inches_per_unit(duct_units units) { return units == duct_units::ip ? 1.0 : 1.0 / duct_mm_per_in; }
+double inches_per_unit(duct_units units) { return units == duct_units::ip ? 1.0 : 1.0 / karvo::duct_mm_per_in; }
 
 duct_candidate make(duct_shape shape, double a, double b, double q, double e, const duct_conditions& c,
                     duct_units units) {
@@ -34,7 +34,7 @@ duct_candidate make(duct_shape shape, double a, double b, double q, double e, co
     switch (shape) {
     case duct_shape::round:
         d.equivalent_diameter = ai;
-        d.area = duct_pi * ai * ai / 576.0;
+        d.area = karvo::duct_pi * ai * ai / 576.0;
         break;
     case duct_shape::rect:
         d.equivalent_diameter = duct_equivalent_diameter(ai, bi);
@@ -84,7 +84,7 @@ bool smaller(const duct_candidate& x, const duct_candidate& y) {
 
 // The first limit of a set, or none.
 duct_limit first_of(duct_limit_set set) {
-    for (duct_limit l : duct_limits)
+    for (duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) return l;
     return duct_limit::none;
 }
@@ -92,7 +92,7 @@ duct_limit first_of(duct_limit_set set) {
 // Every limit the duct breaks.
 duct_limit_set breaks_all(const duct_candidate& d, const duct_design_limits& l, duct_units units) {
     duct_limit_set set = 0;
-    for (duct_limit one : duct_limits) {
+    for (duct_limit one : karvo::duct_limits) {
         duct_design_limits only{std::numeric_limits<double>::infinity()};
         only.aspect_max = std::numeric_limits<double>::infinity();
         switch (one) {
@@ -126,7 +126,7 @@ const duct_candidate* best_within(const std::vector<duct_candidate>& all, const 
 
 int bits_in(duct_limit_set set) {
     int n = 0;
-    for (duct_limit l : duct_limits) n += duct_limit_in(set, l) ? 1 : 0;
+    for (duct_limit l : karvo::duct_limits) n += duct_limit_in(set, l) ? 1 : 0;
     return n;
 }
 
@@ -174,7 +174,7 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
     out.smaller_breaks = first_of(out.smaller_breaks_all);
     out.smaller_same_area =
         std::fabs(side_area(*next) - side_area(*best)) <= 1e-12 * std::fmax(side_area(*next), side_area(*best));
-    for (duct_limit one : duct_limits) {
+    for (duct_limit one : karvo::duct_limits) {
         const duct_candidate* without = best_within(all, lifted(l, duct_limit_bit(one)), units);
         if (without && smaller(*without, *best)) out.deciding |= duct_limit_bit(one);
     }
@@ -194,10 +194,10 @@ const duct_entry_range& duct_limit_range(duct_limit limit, duct_units units) {
     }
 }
 
-double duct_oval_area(double minor, double major) { return duct_pi * minor * minor / 4.0 + minor * (major - minor); }
+double duct_oval_area(double minor, double major) { return karvo::duct_pi * minor * minor / 4.0 + minor * (major - minor); }
 
 double duct_oval_equivalent_diameter(double minor, double major) {
-    const double perimeter = duct_pi * minor + 2.0 * (major - minor);
+    const double perimeter = karvo::duct_pi * minor + 2.0 * (major - minor);
     return 1.55 * std::pow(duct_oval_area(minor, major), 0.625) / std::pow(perimeter, 0.25);
 }
 

@@ -38,7 +38,7 @@ double bisect_diameter(double q, double ff, double e, const duct_conditions& c, 
 
 }  // namespace
 
-double duct_diameter_ff(double q, double ff, double e) { return duct_diameter_ff_in(q, ff, e, duct_standard_conditions); }
+double duct_diameter_ff(double q, double ff, double e) { return duct_diameter_ff_in(q, ff, e, karvo::duct_standard_conditions); }
 
 double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions& c) {
     int counter = 0;
@@ -51,10 +51,10 @@ double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions&
     else
         v = std::pow(q, 0.25) * ((ff - 1.0) * 115.0 + 410.0) + ((ff - 1.0) * 15.0 + 170.0);
 
-    double d1 = std::sqrt(4.0 * q / (duct_pi * v)) * 12.0;
+    double d1 = std::sqrt(4.0 * q / (karvo::duct_pi * v)) * 12.0;
     double f1 = duct_friction_in(d1, v, e, c);
     double k = q < 2000.0 ? 2.0 : 1.2;
-    double d2 = std::sqrt(4.0 * q / (duct_pi * v * k)) * 12.0;
+    double d2 = std::sqrt(4.0 * q / (karvo::duct_pi * v * k)) * 12.0;
     const double first_guess = d1;
 
     double f2;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 duct_flow_solution duct_flow_iterate(double q, double ff, double d, double e) {
-    return duct_flow_iterate_in(q, ff, d, e, duct_standard_conditions);
+    return duct_flow_iterate_in(q, ff, d, e, karvo::duct_standard_conditions);
 }
 
 duct_flow_solution duct_flow_iterate_in(double q, double ff, double d, double e, const duct_conditions& c) {

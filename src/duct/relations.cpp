@@ -6,7 +6,7 @@
 
 namespace {
 // Cross-section in square feet of a duct of diameter d inches.
-double area_ft2(double d) { return duct_pi * d * d / 576.0; }
+double area_ft2(double d) { return karvo::duct_pi * d * d / 576.0; }
 }  // namespace
 
 double duct_velocity(double q, double d) { return q / area_ft2(d); }

@@ -27,7 +27,7 @@ constexpr duct_entry_range cell_ranges[3][5] = {{
     {0.1, 80, "0.1 \u2264 Friction \u2264 80"},
     {0, 15000, "0 \u2264 Duct Length \u2264 15000"},
 }};
-constexpr int shown_decimals[2][duct_cells] = {{0, 1, 0, 4, 0, 4}, {0, 0, 2, 3, 0, 1}};
+constexpr int shown_decimals[2][karvo::duct_cells] = {{0, 1, 0, 4, 0, 4}, {0, 0, 2, 3, 0, 1}};
 // The metric nudge against the last bit of the conversion back.
 constexpr double metric_nudge = 1.0 + 1e-12;
 }  // namespace
@@ -45,7 +45,7 @@ void duct_resize(double* parm, int cell, double e, const duct_conditions& c) {
         parm[3] = duct_friction_in(parm[1], parm[2], e, c);
         break;
     case karvo::cell_velocity:
-        parm[1] = std::pow(576 * parm[0] / (duct_pi * parm[2]), 0.5);
+        parm[1] = std::pow(576 * parm[0] / (karvo::duct_pi * parm[2]), 0.5);
         parm[3] = duct_friction_in(parm[1], parm[2], e, c);
         break;
     default:
@@ -59,14 +59,14 @@ const duct_entry_range& duct_cell_range(int cell, duct_units units) {
 }
 
 const duct_roughness_range& duct_roughness_range_for(duct_units units) {
-    return units == duct_units::ip ? duct_roughness_limits : duct_roughness_limits_mm;
+    return units == duct_units::ip ? karvo::duct_roughness_limits : karvo::duct_roughness_limits_mm;
 }
 
 duct_startup_duct duct_startup_for(duct_units units) {
-    if (units == duct_units::ip) return duct_startup;
+    if (units == duct_units::ip) return karvo::duct_startup;
     const double flow = units == duct_units::si_m3h ? 1800.0 : 500.0;
     return {duct_to_ip(karvo::cell_flow, flow, units), duct_to_ip(karvo::cell_friction, 1.0, units),
-            duct_to_ip(karvo::cell_length, 30.0, units), duct_startup.epsi, duct_startup.aspect};
+            duct_to_ip(karvo::cell_length, 30.0, units), karvo::duct_startup.epsi, karvo::duct_startup.aspect};
 }
 
 int duct_shown_decimals(int cell, duct_units units) {
@@ -78,7 +78,7 @@ double duct_shown_value(int cell, double v, duct_units units) {
 }
 
 const char* duct_cell_label(int cell) {
-    static constexpr const char* labels[duct_cells] = {"Flow rate",     "Diameter",    "Velocity",
+    static constexpr const char* labels[karvo::duct_cells] = {"Flow rate",     "Diameter",    "Velocity",
                                                        "Friction rate", "Duct length", "Pressure drop"};
     return labels[duct_cell_index(cell)];
 }
@@ -91,11 +91,11 @@ duct_roughness_verdict duct_judge_roughness(double e, duct_units units) {
 }
 
 duct_rect_rows duct_rect_list_for(double d, double aspect, duct_units units) {
-    return units == duct_units::ip ? duct_rect_list(d, aspect) : duct_rect_list_mm(d * duct_mm_per_in, aspect);
+    return units == duct_units::ip ? duct_rect_list(d, aspect) : duct_rect_list_mm(d * karvo::duct_mm_per_in, aspect);
 }
 
 double duct_size_up_for(double d, duct_units units) {
-    return units == duct_units::ip ? duct_size_up(d) : duct_size_up_mm(d * duct_mm_per_in);
+    return units == duct_units::ip ? duct_size_up(d) : duct_size_up_mm(d * karvo::duct_mm_per_in);
 }
 
 double duct_size_up(double d) {

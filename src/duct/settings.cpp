@@ -1,7 +1,7 @@
 #include "karvo/settings.hpp"
 
 namespace {
-constexpr double lb_per_ft3_per_kg_per_m3 = duct_m_per_ft * duct_m_per_ft * duct_m_per_ft / 0.45359237;  // 1 lb = 0.45359237 kg
+constexpr double lb_per_ft3_per_kg_per_m3 = karvo::duct_m_per_ft * karvo::duct_m_per_ft * karvo::duct_m_per_ft / 0.45359237;  // 1 lb = 0.45359237 kg
 constexpr duct_entry_range temp_ranges[2] = {{-40, 250, "-40 \u2264 \u00b0F \u2264 250"},
                                              {-40, 120, "-40 \u2264 \u00b0C \u2264 120"}};
 constexpr duct_entry_range altitude_ranges[2] = {{-1000, 15000, "-1000 \u2264 ft \u2264 15000"},
@@ -9,7 +9,7 @@ constexpr duct_entry_range altitude_ranges[2] = {{-1000, 15000, "-1000 \u2264 ft
 int metric(duct_units units) { return units == duct_units::ip ? 0 : 1; }
 }  // namespace
 
-bool duct_standard_air(const duct_settings& s) { return s.air_temp_f == duct_standard_temp_f && s.altitude_ft == 0.0; }
+bool duct_standard_air(const duct_settings& s) { return s.air_temp_f == karvo::duct_standard_temp_f && s.altitude_ft == 0.0; }
 
 bool duct_default_model(const duct_settings& s) { return s.model == duct_friction_model::altshul_tsal; }
 
@@ -28,12 +28,12 @@ double duct_temp_from_f(double t_f, duct_units units) {
 double duct_temp_to_f(double t, duct_units units) { return units == duct_units::ip ? t : t * 9.0 / 5.0 + 32.0; }
 
 double duct_altitude_from_ft(double z_ft, duct_units units) {
-    return units == duct_units::ip ? z_ft : z_ft * duct_m_per_ft;
+    return units == duct_units::ip ? z_ft : z_ft * karvo::duct_m_per_ft;
 }
 
-double duct_altitude_to_ft(double z, duct_units units) { return units == duct_units::ip ? z : z / duct_m_per_ft; }
+double duct_altitude_to_ft(double z, duct_units units) { return units == duct_units::ip ? z : z / karvo::duct_m_per_ft; }
 
 double duct_settings_density(const duct_settings& s) {
-    const double rho = duct_air_density(duct_kelvin_of_f(s.air_temp_f), duct_atmosphere_pressure(s.altitude_ft * duct_m_per_ft));
+    const double rho = duct_air_density(duct_kelvin_of_f(s.air_temp_f), duct_atmosphere_pressure(s.altitude_ft * karvo::duct_m_per_ft));
     return s.units == duct_units::ip ? rho * lb_per_ft3_per_kg_per_m3 : rho;
 }

@@ -11,18 +11,18 @@ namespace karvo {
 namespace {
 std::string material_list() {
     std::string list;
-    for (const duct_wall_material& m : duct_materials) list += (list.empty() ? "" : ", ") + std::string(m.id);
+    for (const duct_wall_material& m : karvo::duct_materials) list += (list.empty() ? "" : ", ") + std::string(m.id);
     return list;
 }
 }  // namespace
 
 bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
                   double& epsi, std::string& id, std::string& error, std::vector<std::string>& warnings) {
-    epsi = duct_startup.epsi;
-    id = duct_materials[karvo::material_default].id;
+    epsi = karvo::duct_startup.epsi;
+    id = karvo::duct_materials[karvo::material_default].id;
     if (material) {
         const duct_wall_material* found = nullptr;
-        for (const duct_wall_material& m : duct_materials)
+        for (const duct_wall_material& m : karvo::duct_materials)
             if (strcasecmp(m.id, material->c_str()) == 0) found = &m;
         if (!found) {
             error = "material: " + quoted_text(*material) + " is not one of " + material_list();
@@ -94,7 +94,7 @@ size_outcome size_duct(const size_request& q) {
 
     const bool metric = u != duct_units::ip;
     r.next_size = duct_size_up_for(r.parm[1], u);
-    const double next_in = metric ? r.next_size / duct_mm_per_in : r.next_size;
+    const double next_in = metric ? r.next_size / karvo::duct_mm_per_in : r.next_size;
     r.next_velocity = duct_velocity(r.parm[0], next_in);
     r.next_friction = duct_friction_in(next_in, r.next_velocity, r.epsi, c);
     r.rectangles = duct_rect_list_for(r.parm[1], start.aspect, u);
@@ -113,9 +113,9 @@ size_outcome size_duct(const size_request& q) {
 
 std::string turbulence_warning(double d, double v, const duct_conditions& c) {
     const double re = duct_reynolds_in(d, v, c);
-    if (re >= duct_turbulent_reynolds) return {};
+    if (re >= karvo::duct_turbulent_reynolds) return {};
     return "the flow is not turbulent (Reynolds number " + std::to_string(static_cast<long>(re)) + ", below " +
-           std::to_string(static_cast<long>(duct_turbulent_reynolds)) + "): the friction relations do not hold";
+           std::to_string(static_cast<long>(karvo::duct_turbulent_reynolds)) + "): the friction relations do not hold";
 }
 
 const char* shape_name(duct_shape shape) {
@@ -142,7 +142,7 @@ const char* shape_words(duct_shape shape) {
 
 std::string limit_names(duct_limit_set set) {
     std::vector<const char*> names;
-    for (duct_limit l : duct_limits)
+    for (duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) names.push_back(limit_name(l));
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i)

@@ -36,10 +36,14 @@ struct duct_conditions {
     double viscosity_ratio = 1.0;  // mu / mu_s
     duct_friction_model model = duct_friction_model::altshul_tsal;
 };
+namespace karvo {
 inline constexpr duct_conditions duct_standard_conditions{};
+}  // namespace karvo
 
+namespace karvo {
 inline constexpr double duct_standard_temp_f = 70.0;
 inline constexpr double duct_air_gas_constant = 287.055;  // J/(kg K)
+}  // namespace karvo
 
 // Pressure (Pa) of the standard atmosphere at altitude z_m (m).
 double duct_atmosphere_pressure(double z_m);
@@ -64,12 +68,14 @@ double duct_colebrook(double re, double rr);
 
 // The relations of duct.hpp under conditions c: Reynolds number, friction
 // factor of the model (Altshul with Tsal's correction, or Colebrook-White
-// without it), friction rate, and the solvers. With duct_standard_conditions
+// without it), friction rate, and the solvers. With karvo::duct_standard_conditions
 // each gives exactly what its standard-air counterpart gives.
 double duct_reynolds_in(double d, double v, const duct_conditions& c);
 // The Reynolds number below which the flow is not taken as turbulent: the
 // friction factors (Altshul-Tsal, Colebrook-White) hold from it upwards.
+namespace karvo {
 inline constexpr double duct_turbulent_reynolds = 4000.0;
+}  // namespace karvo
 double duct_friction_factor(double d, double v, double e, const duct_conditions& c);
 double duct_friction_in(double d, double v, double e, const duct_conditions& c);
 double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions& c);

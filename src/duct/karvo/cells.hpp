@@ -12,7 +12,7 @@ enum duct_cell : int {
     cell_length = 5,         // ft
     cell_pressure_drop = 6,  // in. of water
 };
-}  // namespace karvo
 constexpr int duct_cells = 6;
+}  // namespace karvo
 // The index 0 to 5 of a cell, a number outside 1 to 6 taken as the nearest end.
-constexpr int duct_cell_index(int cell) { return cell < 1 ? 0 : cell > duct_cells ? duct_cells - 1 : cell - 1; }
+constexpr int duct_cell_index(int cell) { return cell < 1 ? 0 : cell > karvo::duct_cells ? karvo::duct_cells - 1 : cell - 1; }

@@ -26,8 +26,10 @@ using duct_limit_set = unsigned;
 constexpr duct_limit_set duct_limit_bit(duct_limit l) { return 1u << static_cast<int>(l); }
 constexpr bool duct_limit_in(duct_limit_set set, duct_limit l) { return (set & duct_limit_bit(l)) != 0; }
 // The four limits in the order they are named.
+namespace karvo {
 inline constexpr duct_limit duct_limits[4] = {duct_limit::friction, duct_limit::velocity, duct_limit::height,
                                               duct_limit::aspect};
+}  // namespace karvo
 
 struct duct_design_limits {
     double max_friction;  // in. of water per 100 ft

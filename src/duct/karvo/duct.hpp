@@ -17,10 +17,12 @@
 // pi as this calculator stores it. Every area is computed with this value
 // and not with full-precision pi: the published results carry its rounding
 // in their last digits, so "correcting" it would change them.
+namespace karvo {
 constexpr double duct_pi = 3.14159265;
+}  // namespace karvo
 
 // Mean velocity (ft/min) of flow q (CFM) through a round duct of diameter
-// d (in): q / (duct_pi * d * d / 576).
+// d (in): q / (karvo::duct_pi * d * d / 576).
 double duct_velocity(double q, double d);
 
 // Flow (CFM) at velocity v (ft/min) through a round duct of diameter d (in).
@@ -100,7 +102,9 @@ struct duct_rect_rows {
     duct_rect_row rows[15];
 };
 // The largest standard duct design sizing tries (in).
+namespace karvo {
 constexpr double duct_rect_max_diameter = 400.0;
+}  // namespace karvo
 // The rows for diameter d (in), ending at the first row whose long over
 // short side reaches aspect, at a short side of 2 in or less, at 15 rows,
 // or before a row whose long side would pass 999 in. No side is below 1 in: below a diameter of about 1.889 in the

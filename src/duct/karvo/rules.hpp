@@ -23,7 +23,7 @@ const char* duct_cell_label(int cell);
 // every case the pressure drop ends as length x friction rate / 100. The
 // friction rates are those of the conditions c (standard air and the
 // Altshul-Tsal factor unless given).
-void duct_resize(double* parm, int cell, double e, const duct_conditions& c = duct_standard_conditions);
+void duct_resize(double* parm, int cell, double e, const duct_conditions& c = karvo::duct_standard_conditions);
 
 // The inclusive range of a typed value and the text that refuses one
 // outside it, as the status line shows it ("50 ≤ CFM ≤ 200,000").
@@ -49,11 +49,15 @@ struct duct_roughness_range {
     double accepted_lowest, accepted_highest;  // taken at all
     const char* text;
 };
+namespace karvo {
 inline constexpr duct_roughness_range duct_roughness_limits = {0.0001, 0.015, 0.00005, 0.05,
                                                                "0.0001 \u2264 \u03b5 \u2264 0.0100"};
+}  // namespace karvo
 // The same limits in millimetres, rounded from the feet values.
+namespace karvo {
 inline constexpr duct_roughness_range duct_roughness_limits_mm = {0.03, 4.5, 0.016, 15.0,
                                                                   "0.03 \u2264 \u03b5 \u2264 4.5"};
+}  // namespace karvo
 // The limits of a mode, in its roughness unit.
 const duct_roughness_range& duct_roughness_range_for(duct_units units);
 // What becomes of a typed roughness e (in the mode's unit): taken, taken
@@ -71,6 +75,7 @@ struct duct_wall_material {
     const char* name;  // as the menu lists it
     double epsi;       // absolute roughness, ft
 };
+namespace karvo {
 inline constexpr duct_wall_material duct_materials[5] = {
     {"pvc", "PVC Plastic", 0.0001},
     {"galvanized", "Galvanized Steel", 0.0003},
@@ -78,14 +83,17 @@ inline constexpr duct_wall_material duct_materials[5] = {
     {"flex", "Flex (extended)", 0.01},
     {"default", "Default", 0.00075},
 };
-inline constexpr int duct_material_count = sizeof duct_materials / sizeof duct_materials[0];
+inline constexpr int duct_material_count = sizeof karvo::duct_materials / sizeof karvo::duct_materials[0];
+}  // namespace karvo
 
 // The duct the calculator starts with, and the long/short ratio at which
 // the rectangle panel ends.
 struct duct_startup_duct {
     double flow, friction, length, epsi, aspect;
 };
+namespace karvo {
 inline constexpr duct_startup_duct duct_startup = {1000.0, 0.1, 100.0, 0.00075, 5.1};
+}  // namespace karvo
 // The start-up duct of a mode, in inch-pound: 1000 CFM at 0.1 in. of water
 // per 100 ft, 100 ft; in metric 500 L/s (1800 m^3/h) at 1.0 Pa/m, 30 m.
 duct_startup_duct duct_startup_for(duct_units units);

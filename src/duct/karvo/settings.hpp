@@ -9,7 +9,7 @@
 
 struct duct_settings {
     duct_units units = duct_units::ip;
-    double air_temp_f = duct_standard_temp_f;  // F
+    double air_temp_f = karvo::duct_standard_temp_f;  // F
     double altitude_ft = 0.0;                  // ft
     duct_friction_model model = duct_friction_model::altshul_tsal;
 };

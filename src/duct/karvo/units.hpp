@@ -20,6 +20,7 @@ enum class duct_units : int {
     si_m3h,  // the same with the flow in m^3/h
 };
 
+namespace karvo {
 inline constexpr double duct_m_per_ft = 0.3048;
 inline constexpr double duct_mm_per_in = 25.4;
 inline constexpr double duct_mm_per_ft = 304.8;
@@ -27,7 +28,8 @@ inline constexpr double duct_lps_per_cfm = 0.4719474432;
 inline constexpr double duct_m3h_per_cfm = 1.69901079552;
 inline constexpr double duct_mps_per_fpm = 0.00508;
 inline constexpr double duct_pa_per_inwg = 249.08891;
-inline constexpr double duct_pa_per_m_per_inwg_per_100ft = duct_pa_per_inwg / (100 * duct_m_per_ft);
+inline constexpr double duct_pa_per_m_per_inwg_per_100ft = karvo::duct_pa_per_inwg / (100 * karvo::duct_m_per_ft);
+}  // namespace karvo
 
 // How many units of the mode make one inch-pound unit of quantity cell
 // (1 flow, 2 diameter, 3 velocity, 4 friction rate, 5 length, 6 pressure
