@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -92,6 +93,23 @@ struct xterm_run {
             return raw;
         });
     }
+    // The calculator has drawn its start-up screen (and asked for its Alt
+    // keys before it) and waits for a key: in a poll of its terminal and
+    // its wake-up pipe, as /proc tells.
+    bool waiting_for_a_key() {
+        return wait_for([&] {
+            std::string pid = slurp(dir + "/pid");
+            if (pid.empty()) return false;
+            std::ifstream f("/proc/" + pid.substr(0, pid.find('\n')) + "/syscall");
+            long nr = -1;
+            std::string fds, count;
+            if (!(f >> nr >> fds >> count)) return false;
+#ifdef SYS_poll
+            if (nr == SYS_poll) return count == "0x2";
+#endif
+            return nr == SYS_ppoll && count == "0x2";
+        });
+    }
     // Presses keys through the X server's keyboard (XTEST) into the xterm
     // under the pointer; xterm ignores keys sent to a window directly.
     bool press(const std::string& keys) {
@@ -111,7 +129,7 @@ TEST(Xterm, AltKeysWorkOnAStockXtermAndAreGivenBackAtTheEnd) {
     ASSERT_TRUE(x.server_up());
     x.start();
     ASSERT_TRUE(x.calculator_running());
-    std::this_thread::sleep_for(300ms);  // the start-up screen and its modes written
+    ASSERT_TRUE(x.waiting_for_a_key());
     // Alt-V shows the version, Alt-Q ends the program: only as ESC + letter.
     ASSERT_TRUE(x.press("alt+v alt+q"));
     EXPECT_TRUE(wait_for([&] { return slurp(x.dir + "/status") == "0\n"; })) << "Alt-Q did not end the program";

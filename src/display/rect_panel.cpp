@@ -1,6 +1,7 @@
 #include "console/colours.hpp"
 #include "console/conio.hpp"
 #include "display/display.hpp"
+#include "display/layout.hpp"
 #include "karvo/duct.hpp"
 #include "karvo/rules.hpp"
 
@@ -17,17 +18,17 @@ void draw_frame(int last) {
     std::memset(buf, 0, sizeof buf);
     std::memset(buf, ' ', 16);
     for (int i = 0; i <= last; ++i) {
-        gotoxy(51, 6 + i);
+        gotoxy(layout::panel_left + 1, layout::panel_first_row + i);
         cprintf("%s", buf);
     }
     for (int i = 0; i <= last + 1; ++i) {
-        gotoxy(50, 6 + i);
+        gotoxy(layout::panel_left, layout::panel_first_row + i);
         putch(0xDB);
-        gotoxy(67, 6 + i);
+        gotoxy(layout::panel_right, layout::panel_first_row + i);
         putch(0xDB);
     }
     std::memset(buf, 0xDC, 16);
-    gotoxy(51, last + 7);
+    gotoxy(layout::panel_left + 1, layout::panel_first_row + last + 1);
     cprintf("%s", buf);
 }
 
@@ -35,7 +36,7 @@ void draw_frame(int last) {
 void blank_below(int last) {
     textbackground(pc::black);
     for (int row = last + 8; row <= 23; ++row) {
-        gotoxy(50, row);
+        gotoxy(layout::panel_left, row);
         clreol();
     }
     textbackground(pc::blue);
@@ -45,7 +46,7 @@ void blank_below(int last) {
 void draw_notice(const char* text) {
     draw_frame(0);
     textcolor(pc::yellow);
-    gotoxy(51, 6);
+    gotoxy(layout::panel_left + 1, layout::panel_first_row);
     cprintf("%s", text);
     textcolor(pc::light_grey);
     blank_below(0);
@@ -61,7 +62,7 @@ void duct_rect_pop(double d, double aspect, duct_units units) {
     draw_frame(last);
     for (int i = 0; i <= last; ++i) {
         // Sides of four digits in millimetres take the panel's first column.
-        gotoxy(metric ? 51 : 52, 6 + i);
+        gotoxy(layout::panel_left + (metric ? 1 : 2), layout::panel_first_row + i);
         textcolor(pc::yellow);
         cprintf(metric ? "%4d x %-4d" : "%3d x %-3d", list.rows[i].shorter, list.rows[i].longer);
         textcolor(pc::light_grey);
