@@ -1,6 +1,6 @@
 // The list of rectangles of equal friction that the panel shows.
 #include "karvo/duct.hpp"
-#include "karvo/rules.hpp"
+#include "karvo/units.hpp"
 
 #include <cmath>
 

@@ -121,15 +121,6 @@ double duct_size_up(double d);
 // 710, 800, 900, 1000, 1120, 1250, then steps of 250 mm.
 double duct_size_up_mm(double d_mm);
 
-// The panel's rectangles in millimetres for a round duct of d_mm: sides on
-// a 50 mm step, the square's side and each long side rounded to the
-// nearest step as duct_round rounds (a half goes down), short sides
-// stepping down by 50 mm from the square's to 100 mm at the least, and the
-// list's other end rules (aspect, 15 rows). No side is below 50 mm; a row
-// whose long side would pass 9999 mm ends the list. too_small below the
-// equivalent diameter of 50 x 50 mm; too_large when even the first row's
-// sides pass 9999 mm.
-duct_rect_rows duct_rect_list_mm(double d_mm, double aspect);
 
 // The rectangle list and the next size up of a round duct of diameter d
 // (in) in a mode: inch-pound the size steps and sides in inches, metric
