@@ -260,6 +260,16 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
     // The page's version is the program's.
     EXPECT_NE(man.find("\"KARVO " + std::string(karvo::duct_version_short) + "\""), std::string::npos);
     EXPECT_EQ(run_process(karvo_path, {"--version"}).out, "karvo " + std::string(karvo::duct_version) + "\n");
+    // The page's ranges are the screen's.
+    const std::size_t ranges = man.find(".SH RANGES");
+    ASSERT_NE(ranges, std::string::npos);
+    const std::string range_table = man.substr(ranges, man.find(".TE", ranges) - ranges);
+    for (int cell = karvo::cell_flow; cell <= karvo::cell_length; ++cell) {
+        const duct_entry_range& r = duct_cell_range(cell);
+        std::ostringstream span;
+        span << r.lowest << " to " << r.highest;
+        EXPECT_NE(range_table.find("\t" + span.str() + " "), std::string::npos) << span.str();
+    }
     const std::size_t materials = man.find(".SH MATERIALS");
     ASSERT_NE(materials, std::string::npos);
     const std::string table = man.substr(materials, man.find(".TE", materials) - materials);

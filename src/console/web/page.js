@@ -4,13 +4,18 @@
 // units and restartAfterKey; nothing here runs on a timer.
 var KarvoPage = (function () {
   'use strict';
-  // The keys the program knows by name (keys::named in its key tables),
-  // by event.code in the order of that list from 1; its words come from
-  // the program. F11 and F12 stay the browser's (full screen, tools).
-  const namedKeys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown',
-                     'Insert', 'Delete', 'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8', 'F9', 'F10', null, null,
-                     'BackTab'];
-  const namedKey = (code) => namedKeys.indexOf(code) + 1;  // 0: not a named key
+  // The keys the program knows by name (keys::named in its key table) by
+  // their event.code, numbered from 1 as that list is: names and words
+  // both come from the program. ("" where the browser keeps the key: F11
+  // full screen, F12 its tools.)
+  let namedKeys = null;
+  function namedKey(code) {  // 0: not a named key
+    if (!namedKeys) {
+      namedKeys = [];
+      for (let n = 1, p; (p = Module._karvo_named_code(n)); ++n) namedKeys.push(Module.UTF8ToString(p) || null);
+    }
+    return namedKeys.indexOf(code) + 1;
+  }
   // Ctrl-PgUp and Ctrl-PgDn never reach a page (the browser keeps them for
   // its tabs), so Ctrl-Up and Ctrl-Down stand for them: the menu's moves
   // to the top and bottom edge.

@@ -17,13 +17,18 @@ EM_ASYNC_JS(void, page_sleep, (int ms), { await new Promise(resolve => setTimeou
 EM_ASYNC_JS(void, page_restart_after_key, (), { await KarvoPage.restartAfterKey(); });
 
 // What page.js asks of the program: the keystroke word of a plain ASCII
-// byte, of Alt with a letter or digit and of a named key (the terminal's
-// tables), the Unicode glyph of a code page byte, and a PC colour as
-// 0xRRGGBB. page.js names the keys by their number in keys::named.
-static_assert(static_cast<int>(keys::named::up) == 1 && static_cast<int>(keys::named::f10) == 20 &&
-                  static_cast<int>(keys::named::backtab) == 23,
-              "page.js lists the named keys in this order");
+// byte, of Alt with a letter or digit and of a named key (the key table),
+// the browser's name of each named key, the Unicode glyph of a code page
+// byte, and a PC colour as 0xRRGGBB. page.js names the keys by their
+// number in keys::named.
 extern "C" {
+// The browser's name (KeyboardEvent.code) of the key of keys::named by its
+// number, "" where the browser keeps it, nullptr past the last.
+EMSCRIPTEN_KEEPALIVE const char* karvo_named_code(int key) {
+    if (key <= static_cast<int>(keys::named::none) || key > static_cast<int>(keys::named::backtab)) return nullptr;
+    const char* code = keys::browser_code(static_cast<keys::named>(key));
+    return code ? code : "";
+}
 EMSCRIPTEN_KEEPALIVE int karvo_ascii_word(int byte) { return keys::ascii_word(static_cast<std::uint8_t>(byte)); }
 EMSCRIPTEN_KEEPALIVE int karvo_alt_word(int byte) { return keys::alt_word(static_cast<std::uint8_t>(byte)); }
 // A key of keys::named by its number, alone or with Ctrl; 0 for no such key.
