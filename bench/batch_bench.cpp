@@ -79,7 +79,7 @@ double size_with_library(const std::vector<row>& rows) {
         duct_resize(parm, cell, karvo::duct_startup.epsi);
         const double up = duct_size_up(parm[1]);
         const double v = duct_velocity(r.flow, up);
-        const duct_rect_rows rects = duct_rect_list(parm[1], karvo::duct_startup.aspect);
+        const karvo::duct_rect_rows rects = duct_rect_list(parm[1], karvo::duct_startup.aspect);
         sink += parm[5] + v + duct_friction(up, v, karvo::duct_startup.epsi) + rects.count;
     }
     return sink;

@@ -21,13 +21,13 @@ const duct_state* g_state = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const duct_settings modes[] = {
+    static const karvo::duct_settings modes[] = {
         {},
-        {duct_units::si, 95, 4921, duct_friction_model::altshul_tsal},
-        {duct_units::si_m3h, 70, 0, duct_friction_model::colebrook},
-        {duct_units::ip, -40, -1000, duct_friction_model::colebrook},
+        {karvo::duct_units::si, 95, 4921, karvo::duct_friction_model::altshul_tsal},
+        {karvo::duct_units::si_m3h, 70, 0, karvo::duct_friction_model::colebrook},
+        {karvo::duct_units::ip, -40, -1000, karvo::duct_friction_model::colebrook},
     };
-    const duct_settings& mode = size > 0 ? modes[data[0] % 4] : modes[0];
+    const karvo::duct_settings& mode = size > 0 ? modes[data[0] % 4] : modes[0];
     headless_backend hb;
     std::vector<std::uint16_t> words;
     for (std::size_t i = 1; i < size; ++i) {

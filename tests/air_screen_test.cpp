@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-duct_settings settings_of(double t_f, double z_ft, duct_friction_model m, duct_units u = duct_units::ip) {
-    duct_settings s;
+karvo::duct_settings settings_of(double t_f, double z_ft, karvo::duct_friction_model m, karvo::duct_units u = karvo::duct_units::ip) {
+    karvo::duct_settings s;
     s.units = u;
     s.air_temp_f = t_f;
     s.altitude_ft = z_ft;
@@ -19,13 +19,13 @@ std::string padded(const std::string& s) { return s + std::string(49 - s.size(),
 }  // namespace
 
 TEST(AirScreen, ALineUnderTheTableNamesTheAirAndTheModel) {
-    const struct { duct_settings s; const char* line; const char* version; } cases[] = {
-        {settings_of(95, 5000, duct_friction_model::altshul_tsal), "Air 95\xf8" "F at 5000 ft, 0.0595 lb/ft3",
+    const struct { karvo::duct_settings s; const char* line; const char* version; } cases[] = {
+        {settings_of(95, 5000, karvo::duct_friction_model::altshul_tsal), "Air 95\xf8" "F at 5000 ft, 0.0595 lb/ft3",
          "KARVO 1.2, real air"},
-        {settings_of(70, 0, duct_friction_model::colebrook), "Colebrook-White friction factor", "KARVO 1.2, Colebrook"},
-        {settings_of(95, 4921.259842519685, duct_friction_model::colebrook, duct_units::si),
+        {settings_of(70, 0, karvo::duct_friction_model::colebrook), "Colebrook-White friction factor", "KARVO 1.2, Colebrook"},
+        {settings_of(95, 4921.259842519685, karvo::duct_friction_model::colebrook, karvo::duct_units::si),
          "Air 35\xf8" "C at 1500 m, 0.9559 kg/m3, Colebrook", "KARVO 1.2, L/s, Colebrook, real air"},
-        {settings_of(-40, 15000, duct_friction_model::colebrook, duct_units::si_m3h),
+        {settings_of(-40, 15000, karvo::duct_friction_model::colebrook, karvo::duct_units::si_m3h),
          "Air -40\xf8" "C at 4572 m, 0.8544 kg/m3, Colebrook", "KARVO 1.2, m3/h, Colebrook, real air"},
     };
     for (const auto& c : cases) {
@@ -43,20 +43,20 @@ TEST(AirScreen, TheDuctIsSizedForTheAirAndTheModel) {
     standard.run({});
     const pc_screen plain = console_screen();
     calc_run thin;
-    thin.run({}, settings_of(70, 5000, duct_friction_model::altshul_tsal));
+    thin.run({}, settings_of(70, 5000, karvo::duct_friction_model::altshul_tsal));
     // Thinner air loses less to friction: a smaller duct carries the flow.
     EXPECT_LT(thin.st.parm[1], standard.st.parm[1]);
     EXPECT_DOUBLE_EQ(thin.st.parm[1], duct_diameter_ff_in(1000, 0.1, 0.00075,
-                                                          duct_air_conditions(70, 5000, duct_friction_model::altshul_tsal)));
+                                                          duct_air_conditions(70, 5000, karvo::duct_friction_model::altshul_tsal)));
     calc_run colebrook;
-    colebrook.run(keys_script{kw::down}.text("12").key(kw::enter), settings_of(70, 0, duct_friction_model::colebrook));
+    colebrook.run(keys_script{kw::down}.text("12").key(kw::enter), settings_of(70, 0, karvo::duct_friction_model::colebrook));
     const double v = duct_velocity(1000, 12);
     EXPECT_DOUBLE_EQ(colebrook.st.parm[3], duct_friction_in(12, v, 0.00075, karvo::duct_standard_conditions) *
-                                               duct_friction_factor(12, v, 0.00075, {1, 1, duct_friction_model::colebrook}) /
+                                               duct_friction_factor(12, v, 0.00075, {1, 1, karvo::duct_friction_model::colebrook}) /
                                                duct_friction_factor(12, v, 0.00075, karvo::duct_standard_conditions));
     // Given explicitly, the defaults change not one cell.
     calc_run given;
-    given.run({}, settings_of(70, 0, duct_friction_model::altshul_tsal));
+    given.run({}, settings_of(70, 0, karvo::duct_friction_model::altshul_tsal));
     for (int row = 1; row <= 25; ++row)
         for (int col = 1; col <= 80; ++col) ASSERT_EQ(console_screen().at(col, row), plain.at(col, row)) << col << "," << row;
 }

@@ -30,7 +30,7 @@ TEST(AirOptions, BothFactorsAndTheDeviationAreReported) {
     const nlohmann::json at = size_json({"--flow", "1000", "--diameter", "12", "--material", "flex"});
     const nlohmann::json cw = size_json({"--flow", "1000", "--diameter", "12", "--material", "flex", "--friction-model", "colebrook"});
     const double v = duct_velocity(1000, 12);
-    const duct_conditions colebrook{1, 1, duct_friction_model::colebrook};
+    const karvo::duct_conditions colebrook{1, 1, karvo::duct_friction_model::colebrook};
     EXPECT_EQ(at["friction_factor"]["colebrook"], duct_friction_factor(12, v, 0.01, colebrook));
     EXPECT_EQ(at["friction_factor"]["altshul_tsal"], duct_friction_factor(12, v, 0.01, karvo::duct_standard_conditions));
     // The same two factors whichever model sizes; the deviations are held
@@ -96,7 +96,7 @@ TEST(AirOptions, ScheduleRowsWithTheirOwnAir) {
     EXPECT_EQ(ja["result"]["friction_factor"]["model"], "colebrook");
     EXPECT_EQ(jb["result"]["air"]["temperature"], 95.0);
     EXPECT_EQ(jb["result"]["diameter"],
-              duct_diameter_ff_in(1000, 0.1, 0.00075, duct_air_conditions(95, 5000, duct_friction_model::colebrook)));
+              duct_diameter_ff_in(1000, 0.1, 0.00075, duct_air_conditions(95, 5000, karvo::duct_friction_model::colebrook)));
     EXPECT_EQ(jc["error"], "air_temp: 300 is out of range: -40 \u2264 \u00b0F \u2264 250");
 }
 

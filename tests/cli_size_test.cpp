@@ -247,13 +247,13 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
     }
     const std::string help = run_process(karvo_path, {"size", "--help"}).out;
     std::vector<std::string> names;
-    for (duct_units u : {duct_units::ip, duct_units::si, duct_units::si_m3h}) {
+    for (karvo::duct_units u : {karvo::duct_units::ip, karvo::duct_units::si, karvo::duct_units::si_m3h}) {
         for (const std::string& f : csv_result_fields(u)) names.push_back(f);
         for (const std::string& f : design_csv_fields(u)) names.push_back(f);
     }
     for (const std::string& f : names) EXPECT_NE(man.find(f), std::string::npos) << "the man page lacks " << f;
-    for (const std::string& f : csv_result_fields(duct_units::ip)) EXPECT_NE(help.find(f), std::string::npos) << f;
-    for (const std::string& f : design_csv_fields(duct_units::ip)) EXPECT_NE(help.find(f), std::string::npos) << f;
+    for (const std::string& f : csv_result_fields(karvo::duct_units::ip)) EXPECT_NE(help.find(f), std::string::npos) << f;
+    for (const std::string& f : design_csv_fields(karvo::duct_units::ip)) EXPECT_NE(help.find(f), std::string::npos) << f;
     for (const char* key : {"\"friction_factor\"", "\"air\"", "\"design\"", "\"warning\"", "\"deciding_limits\"",
                             "\"next_smaller\"", "\"pressure_drop\""})
         EXPECT_NE(man.find(key), std::string::npos) << "the man page lacks " << key;
@@ -265,7 +265,7 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
     ASSERT_NE(ranges, std::string::npos);
     const std::string range_table = man.substr(ranges, man.find(".TE", ranges) - ranges);
     for (int cell = karvo::cell_flow; cell <= karvo::cell_length; ++cell) {
-        const duct_entry_range& r = duct_cell_range(cell);
+        const karvo::duct_entry_range& r = duct_cell_range(cell);
         std::ostringstream span;
         span << r.lowest << " to " << r.highest;
         EXPECT_NE(range_table.find("\t" + span.str() + " "), std::string::npos) << span.str();
@@ -273,7 +273,7 @@ TEST(Size, TheHelpAndTheManPageNameEveryField) {
     const std::size_t materials = man.find(".SH MATERIALS");
     ASSERT_NE(materials, std::string::npos);
     const std::string table = man.substr(materials, man.find(".TE", materials) - materials);
-    for (const duct_wall_material& m : karvo::duct_materials) {
+    for (const karvo::duct_wall_material& m : karvo::duct_materials) {
         std::ostringstream feet;
         feet << m.epsi << " feet";
         EXPECT_NE(table.find("\t" + feet.str()), std::string::npos) << m.id;

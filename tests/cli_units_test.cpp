@@ -25,10 +25,10 @@ bool near(double a, double b, double rel) { return std::fabs(a - b) <= rel * std
 // converted, over a grid of flows, friction rates, velocities and ducts.
 TEST(Units, MetricHeldAgainstInchPoundOverAGrid) {
     const char* names[6] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
-    for (duct_units u : {duct_units::si, duct_units::si_m3h})
+    for (karvo::duct_units u : {karvo::duct_units::si, karvo::duct_units::si_m3h})
         for (sized_by by : {sized_by::friction, sized_by::diameter, sized_by::velocity}) {
             const int cell = by == sized_by::friction ? karvo::cell_friction : by == sized_by::diameter ? karvo::cell_diameter : karvo::cell_velocity;
-            const duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &v = duct_cell_range(cell, u);
+            const karvo::duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &v = duct_cell_range(cell, u);
             for (int i = 0; i <= 12; ++i)
                 for (int j = 0; j <= 12; ++j) {
                     size_request metric;
@@ -38,7 +38,7 @@ TEST(Units, MetricHeldAgainstInchPoundOverAGrid) {
                     metric.value = v.lowest * std::pow(v.highest / v.lowest, j / 12.0);
                     metric.length = 20;
                     size_request ip = metric;
-                    ip.settings.units = duct_units::ip;
+                    ip.settings.units = karvo::duct_units::ip;
                     ip.flow = duct_to_ip(karvo::cell_flow, metric.flow, u);
                     ip.value = duct_to_ip(cell, metric.value, u);
                     ip.length = duct_to_ip(karvo::cell_length, 20, u);

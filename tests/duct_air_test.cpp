@@ -93,7 +93,7 @@ TEST(Air, TheStandardAtmosphereAndTheCheckFigures) {
     EXPECT_NEAR(duct_air_density(288.15, 101325), 1.225, 5e-4);
 
     // 1000 CFM in a 12 in duct, e 0.0003 ft, at 5000 ft and 70 F.
-    const duct_conditions c = duct_air_conditions(70, 5000, duct_friction_model::altshul_tsal);
+    const karvo::duct_conditions c = duct_air_conditions(70, 5000, karvo::duct_friction_model::altshul_tsal);
     EXPECT_EQ(c.viscosity_ratio, 1.0);  // the same temperature
     const double v = duct_velocity(1000, 12);
     const double ratio = duct_friction_in(12, v, 0.0003, c) / duct_friction(12, v, 0.0003);
@@ -104,7 +104,7 @@ TEST(Air, TheStandardAtmosphereAndTheCheckFigures) {
 }
 
 TEST(Air, StandardAirGivesEveryBitOfTheSpecifiedRelations) {
-    const duct_conditions computed = duct_air_conditions(karvo::duct_standard_temp_f, 0.0, duct_friction_model::altshul_tsal);
+    const karvo::duct_conditions computed = duct_air_conditions(karvo::duct_standard_temp_f, 0.0, karvo::duct_friction_model::altshul_tsal);
     ASSERT_EQ(computed.density_ratio, 1.0);
     ASSERT_EQ(computed.viscosity_ratio, 1.0);
     for (int i = 0; i <= 30; ++i)
@@ -125,9 +125,9 @@ TEST(Air, StandardAirGivesEveryBitOfTheSpecifiedRelations) {
 TEST(Air, SolversSoundInBothModelsAndAnyAir) {
     const struct { double t, z; } airs[] = {{70, 0}, {-40, -1000}, {250, 15000}, {-40, 15000}, {250, -1000}};
     int failures = 0;
-    for (duct_friction_model m : {duct_friction_model::altshul_tsal, duct_friction_model::colebrook})
+    for (karvo::duct_friction_model m : {karvo::duct_friction_model::altshul_tsal, karvo::duct_friction_model::colebrook})
         for (const auto& a : airs) {
-            const duct_conditions c = duct_air_conditions(a.t, a.z, m);
+            const karvo::duct_conditions c = duct_air_conditions(a.t, a.z, m);
             for (int i = 0; i <= 24; ++i)
                 for (int j = 0; j <= 24; ++j)
                     for (double e : {0.00005, 0.00075, 0.05}) {
@@ -139,7 +139,7 @@ TEST(Air, SolversSoundInBothModelsAndAnyAir) {
                     }
             // The flow solver finds the flow of a duct from far off.
             for (double d : {4.0, 14.0, 60.0, 120.0}) {
-                const duct_flow_solution s = duct_flow_iterate_in(1000, 0.1, d, 0.00075, c);
+                const karvo::duct_flow_solution s = duct_flow_iterate_in(1000, 0.1, d, 0.00075, c);
                 EXPECT_NEAR(duct_diameter_ff_in(s.flow, 0.1, 0.00075, c), d, 0.011 * d) << d;
             }
         }
@@ -147,13 +147,13 @@ TEST(Air, SolversSoundInBothModelsAndAnyAir) {
 }
 
 TEST(Air, SettingsRangesAndUnits) {
-    EXPECT_STREQ(duct_air_temp_range(duct_units::ip).text, "-40 \u2264 \u00b0F \u2264 250");
-    EXPECT_EQ(duct_altitude_range(duct_units::si).highest, 4500);
-    EXPECT_DOUBLE_EQ(duct_temp_to_f(21.1, duct_units::si), 69.98);
-    EXPECT_DOUBLE_EQ(duct_altitude_to_ft(1524, duct_units::si), 5000);
-    duct_settings s;
+    EXPECT_STREQ(duct_air_temp_range(karvo::duct_units::ip).text, "-40 \u2264 \u00b0F \u2264 250");
+    EXPECT_EQ(duct_altitude_range(karvo::duct_units::si).highest, 4500);
+    EXPECT_DOUBLE_EQ(duct_temp_to_f(21.1, karvo::duct_units::si), 69.98);
+    EXPECT_DOUBLE_EQ(duct_altitude_to_ft(1524, karvo::duct_units::si), 5000);
+    karvo::duct_settings s;
     EXPECT_TRUE(duct_standard_air(s));
     EXPECT_NEAR(duct_settings_density(s), 0.0749, 5e-4);  // lb/ft3, standard air
-    s.units = duct_units::si;
+    s.units = karvo::duct_units::si;
     EXPECT_NEAR(duct_settings_density(s), 1.1996, 5e-4);  // kg/m3
 }

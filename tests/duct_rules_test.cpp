@@ -55,34 +55,34 @@ TEST(Units, TheConversionsToTheirDigits) {
     EXPECT_DOUBLE_EQ(karvo::duct_m3h_per_cfm, karvo::duct_lps_per_cfm * 3.6);
     EXPECT_DOUBLE_EQ(karvo::duct_lps_per_cfm, 0.3048 * 0.3048 * 0.3048 * 1000 / 60);
     EXPECT_DOUBLE_EQ(karvo::duct_mps_per_fpm, 0.3048 / 60);
-    const struct { int cell; double ip; duct_units units; double metric; } cases[] = {
-        {karvo::cell_flow, 1000, duct_units::si, 471.9474432},     {karvo::cell_flow, 1000, duct_units::si_m3h, 1699.01079552},
-        {karvo::cell_diameter, 14, duct_units::si, 355.6},         {karvo::cell_velocity, 1000, duct_units::si, 5.08},
-        {karvo::cell_friction, 0.1, duct_units::si, 0.81722083},   {karvo::cell_length, 100, duct_units::si, 30.48},
-        {karvo::cell_pressure_drop, 1, duct_units::si, 249.08891}, {karvo::cell_diameter, 14, duct_units::ip, 14},
+    const struct { int cell; double ip; karvo::duct_units units; double metric; } cases[] = {
+        {karvo::cell_flow, 1000, karvo::duct_units::si, 471.9474432},     {karvo::cell_flow, 1000, karvo::duct_units::si_m3h, 1699.01079552},
+        {karvo::cell_diameter, 14, karvo::duct_units::si, 355.6},         {karvo::cell_velocity, 1000, karvo::duct_units::si, 5.08},
+        {karvo::cell_friction, 0.1, karvo::duct_units::si, 0.81722083},   {karvo::cell_length, 100, karvo::duct_units::si, 30.48},
+        {karvo::cell_pressure_drop, 1, karvo::duct_units::si, 249.08891}, {karvo::cell_diameter, 14, karvo::duct_units::ip, 14},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(duct_from_ip(c.cell, c.ip, c.units), c.metric, 1e-8 * c.metric) << c.cell;
         EXPECT_NEAR(duct_to_ip(c.cell, c.metric, c.units), c.ip, 1e-8 * c.ip) << c.cell;
     }
-    EXPECT_NEAR(duct_roughness_from_ft(0.00075, duct_units::si), 0.2286, 1e-15);
-    EXPECT_EQ(duct_roughness_from_ft(0.00075, duct_units::ip), 0.00075);
+    EXPECT_NEAR(duct_roughness_from_ft(0.00075, karvo::duct_units::si), 0.2286, 1e-15);
+    EXPECT_EQ(duct_roughness_from_ft(0.00075, karvo::duct_units::ip), 0.00075);
 }
 
 // The metric entry ranges lie inside the inch-pound ones over which the
 // diameter solver is proven sound, and the solver is sound at their edges.
 TEST(Units, MetricRangesInsideTheSoundOnes) {
-    for (duct_units u : {duct_units::si, duct_units::si_m3h}) {
+    for (karvo::duct_units u : {karvo::duct_units::si, karvo::duct_units::si_m3h}) {
         for (int cell : {karvo::cell_flow, karvo::cell_friction}) {
-            const duct_entry_range& m = duct_cell_range(cell, u);
-            const duct_entry_range& ip = duct_cell_range(cell);
+            const karvo::duct_entry_range& m = duct_cell_range(cell, u);
+            const karvo::duct_entry_range& ip = duct_cell_range(cell);
             EXPECT_GE(duct_to_ip(cell, m.lowest, u), ip.lowest) << cell;
             EXPECT_LE(duct_to_ip(cell, m.highest, u), ip.highest) << cell;
         }
-        const duct_roughness_range& mm = duct_roughness_range_for(u);
+        const karvo::duct_roughness_range& mm = duct_roughness_range_for(u);
         EXPECT_GE(duct_roughness_to_ft(mm.accepted_lowest, u), karvo::duct_roughness_limits.accepted_lowest);
         EXPECT_LE(duct_roughness_to_ft(mm.accepted_highest, u), karvo::duct_roughness_limits.accepted_highest);
-        const duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &f = duct_cell_range(karvo::cell_friction, u);
+        const karvo::duct_entry_range &q = duct_cell_range(karvo::cell_flow, u), &f = duct_cell_range(karvo::cell_friction, u);
         for (int i = 0; i <= 20; ++i)
             for (int j = 0; j <= 20; ++j)
                 for (double e_mm : {mm.accepted_lowest, 0.2286, mm.accepted_highest}) {
@@ -101,8 +101,8 @@ TEST(Units, TheEN1506SeriesAndTheMillimetrePanel) {
                                               {1120.5, 1250}, {1250, 1250}, {1250.1, 1500}, {1600, 1750}};
     for (const auto& s : sizes) EXPECT_EQ(duct_size_up_mm(s.d), s.up) << s.d;
 
-    duct_rect_rows rows = duct_rect_list_mm(346.73210269684114, 5.1);
-    ASSERT_EQ(rows.fit, duct_rect_fit::listed);
+    karvo::duct_rect_rows rows = duct_rect_list_mm(346.73210269684114, 5.1);
+    ASSERT_EQ(rows.fit, karvo::duct_rect_fit::listed);
     ASSERT_EQ(rows.count, 4);
     const int expected[4][2] = {{300, 350}, {250, 400}, {200, 550}, {150, 800}};
     for (int i = 0; i < 4; ++i) {
@@ -111,10 +111,10 @@ TEST(Units, TheEN1506SeriesAndTheMillimetrePanel) {
         // Each long side gives the round duct's friction within the half step.
         EXPECT_NEAR(duct_equivalent_diameter(rows.rows[i].shorter, rows.rows[i].longer), 346.7, 0.08 * 346.7);
     }
-    EXPECT_EQ(duct_rect_list_mm(50, 5.1).fit, duct_rect_fit::too_small);
-    EXPECT_EQ(duct_rect_list_mm(std::nan(""), 5.1).fit, duct_rect_fit::too_small);
-    EXPECT_EQ(duct_rect_list_mm(20000, 5.1).fit, duct_rect_fit::too_large);
-    EXPECT_EQ(duct_rect_list_mm(1e300, 5.1).fit, duct_rect_fit::too_large);
+    EXPECT_EQ(duct_rect_list_mm(50, 5.1).fit, karvo::duct_rect_fit::too_small);
+    EXPECT_EQ(duct_rect_list_mm(std::nan(""), 5.1).fit, karvo::duct_rect_fit::too_small);
+    EXPECT_EQ(duct_rect_list_mm(20000, 5.1).fit, karvo::duct_rect_fit::too_large);
+    EXPECT_EQ(duct_rect_list_mm(1e300, 5.1).fit, karvo::duct_rect_fit::too_large);
     // The least short side is 100 mm; sides are on the 50 mm step.
     rows = duct_rect_list_mm(120, 20);
     EXPECT_EQ(rows.rows[rows.count - 1].shorter, 100);

@@ -58,10 +58,10 @@ TEST(RectangleSide, SoundOverItsWholeDomainAndRefusesOutsideIt) {
 }
 
 TEST(RectangleList, EveryDiameterGivesRowsThatFitTheirFieldsOrANotice) {
-    using fit = duct_rect_fit;
+    using fit = karvo::duct_rect_fit;
     // Up to about 1090 in the first row's sides fit in three digits.
     for (double d = 1.0932; d <= 1090; d *= 1.003) {
-        duct_rect_rows l = duct_rect_list(d, 5.1);
+        karvo::duct_rect_rows l = duct_rect_list(d, 5.1);
         ASSERT_EQ(l.fit, fit::listed) << d;
         ASSERT_GE(l.count, 1) << d;
         ASSERT_LE(l.count, 15) << d;

@@ -26,8 +26,8 @@ TEST(KarvoInATerminal, StartUpScreenIsTheHeadlessOneCellForCell) {
 
 // The metric modes from the command line, the same as the headless ones.
 TEST(KarvoInATerminal, MetricStartUpScreens) {
-    const struct { const char* args; duct_units units; const char* flow; } modes[] = {
-        {" --si", duct_units::si, "500"}, {" --units si-m3h", duct_units::si_m3h, "1800"}, {" --units ip", duct_units::ip, "1000"}};
+    const struct { const char* args; karvo::duct_units units; const char* flow; } modes[] = {
+        {" --si", karvo::duct_units::si, "500"}, {" --units si-m3h", karvo::duct_units::si_m3h, "1800"}, {" --units ip", karvo::duct_units::ip, "1000"}};
     for (const auto& m : modes) {
         recorded_pane p(KARVO_PATH + std::string(m.args));
         tmux_session& t = p.t;

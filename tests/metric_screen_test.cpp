@@ -18,9 +18,9 @@ std::string panel_row(int row) { return calc_run::text(row, 51, 66); }
 }  // namespace
 
 TEST(MetricScreen, StartUpInEachModeCellForCell) {
-    const pc_screen ip = headless_after({}, duct_units::ip);
-    const struct { duct_units units; const char* flow; } modes[] = {{duct_units::si, "     500"},
-                                                                     {duct_units::si_m3h, "    1800"}};
+    const pc_screen ip = headless_after({}, karvo::duct_units::ip);
+    const struct { karvo::duct_units units; const char* flow; } modes[] = {{karvo::duct_units::si, "     500"},
+                                                                     {karvo::duct_units::si_m3h, "    1800"}};
     for (const auto& m : modes) {
         calc_run r;
         r.run({}, m.units);
@@ -38,7 +38,7 @@ TEST(MetricScreen, StartUpInEachModeCellForCell) {
         EXPECT_EQ(calc_run::text(10, 51, 66), std::string(16, '\xdc'));  // the bottom edge below the last row
         EXPECT_EQ(calc_run::attrs(6, 51, 59, 0x1E), true);  // sides yellow on blue
         // The same duct as the inch-pound one of the same flow and friction rate.
-        EXPECT_DOUBLE_EQ(r.st.parm[0], duct_to_ip(karvo::cell_flow, m.units == duct_units::si ? 500 : 1800, m.units));
+        EXPECT_DOUBLE_EQ(r.st.parm[0], duct_to_ip(karvo::cell_flow, m.units == karvo::duct_units::si ? 500 : 1800, m.units));
         EXPECT_NEAR(r.st.parm[3], 1.0 / 8.1722083, 1e-9);
         EXPECT_DOUBLE_EQ(r.st.parm[1], duct_diameter_ff(r.st.parm[0], r.st.parm[3], 0.00075));
         EXPECT_DOUBLE_EQ(r.st.parm[4], 30 / 0.3048);
@@ -60,9 +60,9 @@ TEST(MetricScreen, RangesJustInsideAndOutside) {
     };
     for (const auto& c : cases) {
         calc_run r;
-        r.run(entry(c.cell, c.text), duct_units::si);
+        r.run(entry(c.cell, c.text), karvo::duct_units::si);
         if (c.taken) {
-            EXPECT_DOUBLE_EQ(r.st.parm[c.cell - 1], duct_to_ip(c.cell, std::stod(c.text), duct_units::si)) << c.text;
+            EXPECT_DOUBLE_EQ(r.st.parm[c.cell - 1], duct_to_ip(c.cell, std::stod(c.text), karvo::duct_units::si)) << c.text;
             EXPECT_EQ(status_line(), blank_status()) << c.text;
         } else {
             const std::string refusal = c.refusal;
@@ -76,41 +76,41 @@ TEST(MetricScreen, RangesJustInsideAndOutside) {
     };
     for (const auto& t : typed) {
         calc_run r;
-        r.run(entry(t.cell, t.text), duct_units::si);
+        r.run(entry(t.cell, t.text), karvo::duct_units::si);
         EXPECT_EQ(calc_run::text(5 + t.cell, 22, 29), t.shown) << t.text;
     }
 }
 
 TEST(MetricScreen, EscKeepsTheOldValueExactly) {
     calc_run r;
-    r.run(keys_script{kw::down}.text("12").key(kw::esc), duct_units::si);
+    r.run(keys_script{kw::down}.text("12").key(kw::esc), karvo::duct_units::si);
     calc_run start;
-    start.run({}, duct_units::si);
+    start.run({}, karvo::duct_units::si);
     EXPECT_EQ(r.st.parm[1], start.st.parm[1]);
 }
 
 TEST(MetricScreen, PromptsVersionAndTheFlowInCubicMetresAnHour) {
     calc_run r;
-    r.run({kw::f1}, duct_units::si);
+    r.run({kw::f1}, karvo::duct_units::si);
     EXPECT_EQ(status_line(), at_column(7, "Enter flow rate in L/s"));
-    r.run({kw::down, kw::down, kw::down, kw::f1}, duct_units::si);
+    r.run({kw::down, kw::down, kw::down, kw::f1}, karvo::duct_units::si);
     EXPECT_EQ(status_line(), at_column(5, "Enter friction rate in Pa/m"));
-    r.run({kw::f1}, duct_units::si_m3h);
+    r.run({kw::f1}, karvo::duct_units::si_m3h);
     EXPECT_EQ(status_line(), at_column(7, "Enter flow rate in m3/h"));
-    r.run({kw::alt_v}, duct_units::si);
+    r.run({kw::alt_v}, karvo::duct_units::si);
     EXPECT_EQ(status_line(), at_column(10, "KARVO Version 1.2  SI, L/s"));
-    r.run({kw::alt_v}, duct_units::si_m3h);
+    r.run({kw::alt_v}, karvo::duct_units::si_m3h);
     EXPECT_EQ(status_line(), at_column(10, "KARVO Version 1.2  SI, m3/h"));
-    r.run(entry(1, "338001"), duct_units::si_m3h);
+    r.run(entry(1, "338001"), karvo::duct_units::si_m3h);
     EXPECT_EQ(status_line(), at_column(10, "90 \xf3 m3/h \xf3 338,000"));  // centred
-    r.run(entry(1, "3600"), duct_units::si_m3h);
+    r.run(entry(1, "3600"), karvo::duct_units::si_m3h);
     EXPECT_DOUBLE_EQ(r.st.parm[0], 3600 / 1.69901079552);
     EXPECT_EQ(calc_run::text(6, 22, 29), "    3600");
 }
 
 TEST(MetricScreen, MaterialsAndTypedRoughnessInMillimetres) {
     calc_run r;
-    r.run({}, duct_units::si);
+    r.run({}, karvo::duct_units::si);
     EXPECT_STREQ(r.st.roughs[0], "Duct Roughness (mm)");
     EXPECT_STREQ(r.st.roughs[1], "PVC Plastic        0.0305");
     EXPECT_STREQ(r.st.roughs[4], "Flex (extended)    3.0480");
@@ -122,21 +122,21 @@ TEST(MetricScreen, MaterialsAndTypedRoughnessInMillimetres) {
         {kw::alt_d, "   Default  \xee = 0.2286 mm", 0.00075},
     };
     for (const auto& k : keys) {
-        r.run({k.key}, duct_units::si);
+        r.run({k.key}, karvo::duct_units::si);
         EXPECT_EQ(status_line(), at_column(5, k.message));
         EXPECT_EQ(r.st.epsi, k.epsi);
     }
-    r.run(keys_script{kw::alt_e}.text("0.5").key(kw::enter), duct_units::si);
+    r.run(keys_script{kw::alt_e}.text("0.5").key(kw::enter), karvo::duct_units::si);
     EXPECT_DOUBLE_EQ(r.st.epsi, 0.5 / 304.8);
     EXPECT_EQ(status_line(), at_column(5, "Duct roughness, \xee =  0.5000 mm"));
     // Below the usual 0.03 mm but above 0.016: taken after the warning.
-    r.run(keys_script{kw::alt_e}.text("0.02").key(kw::enter), duct_units::si);
+    r.run(keys_script{kw::alt_e}.text("0.02").key(kw::enter), karvo::duct_units::si);
     EXPECT_DOUBLE_EQ(r.st.epsi, 0.02 / 304.8);
     // Above 15 mm: refused, and the entry goes on.
-    r.run(keys_script{kw::alt_e}.text("20").key(kw::enter), duct_units::si);
+    r.run(keys_script{kw::alt_e}.text("20").key(kw::enter), karvo::duct_units::si);
     EXPECT_EQ(status_line(), at_column(13, "0.03 \xf3 \xee \xf3 4.5"));  // centred
     EXPECT_EQ(r.st.epsi, 20 / 304.8);  // a trial value while the entry is open
-    r.run(keys_script{kw::alt_e}.key(kw::f1), duct_units::si);
+    r.run(keys_script{kw::alt_e}.key(kw::f1), karvo::duct_units::si);
     EXPECT_EQ(status_line(), at_column(5, "Duct roughness in mm"));
 }
 
@@ -148,7 +148,7 @@ TEST(MetricScreen, PanelRowsOfAFewDucts) {
     };
     for (const auto& c : cases) {
         calc_run r;
-        r.run(entry(2, c.diameter_mm), duct_units::si);
+        r.run(entry(2, c.diameter_mm), karvo::duct_units::si);
         for (std::size_t i = 0; i < c.rows.size(); ++i)
             EXPECT_EQ(panel_row(6 + static_cast<int>(i)), c.rows[i]) << c.diameter_mm << " row " << i;
     }

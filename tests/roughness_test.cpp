@@ -204,7 +204,7 @@ TEST(MaterialKeys, TheirTextsHoldTheLibrarysRoughness) {
         const double epsi = karvo::duct_materials[m.material].epsi;
         const std::string ft = m.message, mm = m.message_mm;
         EXPECT_DOUBLE_EQ(std::stod(ft.substr(ft.find("= ") + 2)), epsi) << ft;
-        EXPECT_NEAR(std::stod(mm.substr(mm.find("= ") + 2)), duct_roughness_from_ft(epsi, duct_units::si), 5e-5) << mm;
+        EXPECT_NEAR(std::stod(mm.substr(mm.find("= ") + 2)), duct_roughness_from_ft(epsi, karvo::duct_units::si), 5e-5) << mm;
         EXPECT_EQ(mm.substr(mm.size() - 3), " mm") << mm;
     }
 }

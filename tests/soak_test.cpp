@@ -34,14 +34,14 @@ TEST(Soak, OneMillionRandomKeystrokes) {
     // The runs go round the modes and the air: inch-pound at standard air,
     // metric in warm air at altitude, m3/h with the Colebrook factor,
     // inch-pound in cold air below sea level.
-    const duct_settings modes[] = {
+    const karvo::duct_settings modes[] = {
         {},
-        {duct_units::si, 95, 4921, duct_friction_model::altshul_tsal},
-        {duct_units::si_m3h, 70, 0, duct_friction_model::colebrook},
-        {duct_units::ip, -40, -1000, duct_friction_model::colebrook},
+        {karvo::duct_units::si, 95, 4921, karvo::duct_friction_model::altshul_tsal},
+        {karvo::duct_units::si_m3h, 70, 0, karvo::duct_friction_model::colebrook},
+        {karvo::duct_units::ip, -40, -1000, karvo::duct_friction_model::colebrook},
     };
     while (keys < 1000000 && failure.empty()) {
-        const duct_settings& mode = modes[runs % 4];
+        const karvo::duct_settings& mode = modes[runs % 4];
         headless_backend hb;
         static const duct_state* st = nullptr;
         st = nullptr;

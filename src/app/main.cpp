@@ -18,7 +18,7 @@ namespace {
 int run(int argc, char** argv) {
     // With arguments, KARVO is a command-line tool (or the calculator with
     // options); alone, the calculator.
-    duct_settings settings;
+    karvo::duct_settings settings;
     const char* palette_env = std::getenv("KARVO_PALETTE");
     std::string palette = palette_env ? palette_env : "";
     if (argc > 1) {

@@ -12,7 +12,7 @@ int main() {
     static web_backend page;
     console_attach(&page);
     const int asked = page_units();
-    duct_settings settings;
-    settings.units = asked == 1 ? duct_units::si : asked == 2 ? duct_units::si_m3h : duct_units::ip;
+    karvo::duct_settings settings;
+    settings.units = asked == 1 ? karvo::duct_units::si : asked == 2 ? karvo::duct_units::si_m3h : karvo::duct_units::ip;
     duct_main(nullptr, settings);
 }

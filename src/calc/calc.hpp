@@ -31,8 +31,8 @@ struct duct_state {
     // What the calculator was started with: the units it shows and reads
     // (parm and epsi stay inch-pound), the air and the friction model; and
     // the conditions they give the relations.
-    duct_settings settings;
-    duct_conditions cond;
+    karvo::duct_settings settings;
+    karvo::duct_conditions cond;
 };
 
 // The row the cursor is left on when the program ends: the results stay
@@ -79,7 +79,7 @@ inline constexpr const char* duct_exit_keys_text = "Esc, Ctrl-C, Ctrl-Z, Alt-Q o
 // The state of the start-up duct, before anything is drawn or computed.
 // settings: the mode the screen shows and reads (its start-up duct too),
 // the air and the friction model.
-void duct_init(duct_state& st, const duct_settings& settings = {});
+void duct_init(duct_state& st, const karvo::duct_settings& settings = {});
 // Draws the first screen, with the start-up computation in its place.
 void duct_startup_screen(duct_state& st);
 // The keyboard loop, until an exit key; then the exit sequence, which ends
@@ -100,4 +100,4 @@ void duct_typed_roughness(duct_state& st);
 
 // The whole calculator on whatever console is attached. observe, when
 // given, is told where main's state lives (tests and fuzzing check it).
-[[noreturn]] void duct_main(void (*observe)(const duct_state&) = nullptr, const duct_settings& settings = {});
+[[noreturn]] void duct_main(void (*observe)(const duct_state&) = nullptr, const karvo::duct_settings& settings = {});

@@ -45,8 +45,8 @@ void show_version(duct_state& st) {
         // Real air or Colebrook-White: the text names them, and the units
         // by the flow's, in the status line's 38 columns.
         std::string rest = " 1.2";
-        if (st.settings.units == duct_units::si) rest += ", L/s";
-        if (st.settings.units == duct_units::si_m3h) rest += ", m3/h";
+        if (st.settings.units == karvo::duct_units::si) rest += ", L/s";
+        if (st.settings.units == karvo::duct_units::si_m3h) rest += ", m3/h";
         if (!duct_default_model(st.settings)) rest += ", Colebrook";
         if (!duct_standard_air(st.settings)) rest += ", real air";
         gotoxy(1 + (38 - 5 - static_cast<int>(rest.size())) / 2, 14);
@@ -60,8 +60,8 @@ void show_version(duct_state& st) {
     textcolor(pc::light_magenta);
     cprintf(" Version %s", karvo::duct_version_short);
     // A metric mode says so; inch-pound, the calculator's own, says nothing.
-    if (st.settings.units == duct_units::si) cprintf("  SI, L/s");
-    if (st.settings.units == duct_units::si_m3h) cprintf("  SI, m3/h");
+    if (st.settings.units == karvo::duct_units::si) cprintf("  SI, L/s");
+    if (st.settings.units == karvo::duct_units::si_m3h) cprintf("  SI, m3/h");
 }
 
 [[noreturn]] void exit_sequence() {

@@ -25,8 +25,8 @@ inline constexpr duct_material_key duct_material_keys[karvo::duct_material_count
 // Fills the menu's rows from the library's table: the title, one row per
 // material (its name, then its roughness at column 19 as %7.5f feet, or
 // %7.4f mm in a metric mode) and the empty row that ends the list.
-void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], duct_units units);
+void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], karvo::duct_units units);
 
 // "Duct roughness, ε = 0.00075" (ft; "0.2286 mm" in a metric mode) at
 // column 5 of the status line, in the current colours.
-void duct_roughness_line(double epsi, duct_units units);
+void duct_roughness_line(double epsi, karvo::duct_units units);

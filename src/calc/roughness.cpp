@@ -63,7 +63,7 @@ void duct_material(duct_state& st) {
     for (const duct_material_key& m : duct_material_keys)
         if (m.key == st.key) {
             st.epsi = karvo::duct_materials[m.material].epsi;
-            cprintf("%s", st.settings.units == duct_units::ip ? m.message : m.message_mm);
+            cprintf("%s", st.settings.units == karvo::duct_units::ip ? m.message : m.message_mm);
         }
     recalc_for_roughness(st);
 }
@@ -107,7 +107,7 @@ void duct_typed_roughness(duct_state& st) {
         } else if (st.key == key_enter) {
             typed = std::strtod(st.string, nullptr);
             st.epsi = duct_roughness_to_ft(typed, st.settings.units);
-            if (duct_judge_roughness(typed, st.settings.units) != duct_roughness_verdict::taken) {
+            if (duct_judge_roughness(typed, st.settings.units) != karvo::duct_roughness_verdict::taken) {
                 duct_beep(duct_status::clear, st.settings.units);
                 duct_beep(duct_status::roughness_range, st.settings.units);
                 ++refusals;
@@ -125,7 +125,7 @@ void duct_typed_roughness(duct_state& st) {
             st.epsi = st.oldnum;
         }
         st.stringl = static_cast<int>(std::strlen(st.string));
-    } while (duct_judge_roughness(typed, st.settings.units) == duct_roughness_verdict::refused);
+    } while (duct_judge_roughness(typed, st.settings.units) == karvo::duct_roughness_verdict::refused);
 
     duct_beep(duct_status::clear, st.settings.units);
     textbackground(pc::black);
@@ -141,8 +141,8 @@ void duct_typed_roughness(duct_state& st) {
     }
 }
 
-void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], duct_units units) {
-    const bool metric = units != duct_units::ip;
+void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], karvo::duct_units units) {
+    const bool metric = units != karvo::duct_units::ip;
     std::snprintf(rows[0], sizeof rows[0], "%s", metric ? "Duct Roughness (mm)" : "Duct Roughness (feet)");
     for (int k = 0; k < karvo::duct_material_count; ++k)
         std::snprintf(rows[k + 1], sizeof rows[k + 1], metric ? "%-18s%7.4f" : "%-18s%7.5f", karvo::duct_materials[k].name,
@@ -150,9 +150,9 @@ void duct_material_menu_rows(char (&rows)[karvo::duct_material_count + 2][50], d
     rows[karvo::duct_material_count + 1][0] = '\0';
 }
 
-void duct_roughness_line(double epsi, duct_units units) {
+void duct_roughness_line(double epsi, karvo::duct_units units) {
     gotoxy(layout::status_col, layout::status_row);
-    if (units == duct_units::ip)
+    if (units == karvo::duct_units::ip)
         cprintf("Duct roughness, \xee = %7.5f", epsi);
     else
         cprintf("Duct roughness, \xee = %7.4f mm", duct_roughness_from_ft(epsi, units));

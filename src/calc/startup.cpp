@@ -16,10 +16,10 @@ static_assert(sizeof key_guide - 1 == 68, "the key guide fills columns 10 to 77"
 // Row 13, under the table and left of the panel: the air and the friction
 // model when they are not the calculator's own (standard air, the
 // Altshul-Tsal factor), in cyan on black; nothing at all when they are.
-void show_conditions(const duct_settings& s) {
+void show_conditions(const karvo::duct_settings& s) {
     if (duct_standard_air(s) && duct_default_model(s)) return;
     constexpr int row = 13, widest = 49;  // columns 1 to 49
-    const bool metric = s.units != duct_units::ip;
+    const bool metric = s.units != karvo::duct_units::ip;
     char text[128];
     if (duct_standard_air(s)) {
         std::snprintf(text, sizeof text, "Colebrook-White friction factor");
@@ -36,9 +36,9 @@ void show_conditions(const duct_settings& s) {
 }
 }  // namespace
 
-void duct_init(duct_state& st, const duct_settings& settings) {
+void duct_init(duct_state& st, const karvo::duct_settings& settings) {
     st = duct_state{};
-    const duct_startup_duct start = duct_startup_for(settings.units);
+    const karvo::duct_startup_duct start = duct_startup_for(settings.units);
     st.settings = settings;
     st.cond = duct_settings_conditions(settings);
     st.epsi = start.epsi;
@@ -113,7 +113,7 @@ void duct_startup_screen(duct_state& st) {
     duct_dot(1);
 }
 
-void duct_main(void (*observe)(const duct_state&), const duct_settings& settings) {
+void duct_main(void (*observe)(const duct_state&), const karvo::duct_settings& settings) {
     duct_state st;
     duct_init(st, settings);
     if (observe) observe(st);

@@ -39,10 +39,10 @@ void duct_prompt(duct_state& st) {
     textcolor(pc::green);
     const prompt& p = prompts[st.cell - 1];
     gotoxy(p.column, layout::status_row);
-    if (st.settings.units == duct_units::ip)
+    if (st.settings.units == karvo::duct_units::ip)
         cprintf("%s", p.text);
     else
-        cprintf("%s", st.settings.units == duct_units::si_m3h && st.cell == 1 ? m3h_flow_prompt : metric_prompts[st.cell - 1]);
+        cprintf("%s", st.settings.units == karvo::duct_units::si_m3h && st.cell == 1 ? m3h_flow_prompt : metric_prompts[st.cell - 1]);
     textbackground(pc::blue);
     textcolor(pc::light_cyan);
 }
@@ -90,7 +90,7 @@ void duct_entry(duct_state& st) {
     } else {
         // The number typed is in the mode's units, and so is its range; the
         // value kept is inch-pound (after Esc, exactly the old one).
-        const duct_entry_range& r = duct_cell_range(st.cell, st.settings.units);
+        const karvo::duct_entry_range& r = duct_cell_range(st.cell, st.settings.units);
         if (duct_in_range(st.newnum, r)) {
             st.parm[st.cell - 1] = st.clear_status == 3 ? st.oldnum : duct_to_ip(st.cell, st.newnum, st.settings.units);
         } else {

@@ -53,8 +53,8 @@ struct row_request {
 };
 
 row_request read_row(const std::vector<std::string>& fields, const int (&at)[column_count],
-                     const duct_settings& settings) {
-    const duct_units units = settings.units;
+                     const karvo::duct_settings& settings) {
+    const karvo::duct_units units = settings.units;
     auto field = [&](column c) -> const std::string* {
         if (at[c] < 0 || at[c] >= static_cast<int>(fields.size())) return nullptr;
         const std::string& f = fields[static_cast<std::size_t>(at[c])];
@@ -77,7 +77,7 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
         if (out.error.empty()) take(c, read_quantity(*field(c), quantity_of[c], units), into);
     };
     // A number without a unit, within a range when one is given.
-    auto plain = [&](column c, const duct_entry_range* range, double& into) {
+    auto plain = [&](column c, const karvo::duct_entry_range* range, double& into) {
         return out.error.empty() && field(c) && take(c, read_plain(*field(c), range), into);
     };
 
@@ -85,7 +85,7 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
     double flow = 0, v = 0;
     std::optional<std::string> material;
     std::optional<double> roughness;
-    duct_settings own = settings;
+    karvo::duct_settings own = settings;
     if (!field(col_flow)) return {std::nullopt, std::nullopt, "flow: missing"};
     number(col_flow, flow);
     if (field(col_material) && field(col_roughness)) return {std::nullopt, std::nullopt, "give material or roughness, not both"};
@@ -95,7 +95,7 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
         roughness = v;
     }
     // The air, in the mode's units or with its own ("21C", "1500m").
-    auto air = [&](column c, int quantity, const duct_entry_range& range, double& into) {
+    auto air = [&](column c, int quantity, const karvo::duct_entry_range& range, double& into) {
         return out.error.empty() && field(c) && take(c, read_quantity_in(*field(c), quantity, units, range), into);
     };
     if (air(col_air_temp, temperature_quantity, duct_air_temp_range(units), v)) own.air_temp_f = duct_temp_to_f(v, units);
@@ -134,7 +134,7 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
             d.length = v;
         }
         if (field(col_shape)) {
-            const std::optional<duct_shape> shape = shape_named(trimmed_lower(*field(col_shape)));
+            const std::optional<karvo::duct_shape> shape = shape_named(trimmed_lower(*field(col_shape)));
             if (shape) d.shape = *shape;
             else if (out.error.empty()) out.error = "shape: " + quoted_text(*field(col_shape)) + " is not one of round, rect, oval";
         }

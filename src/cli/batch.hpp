@@ -13,7 +13,7 @@ struct batch_options {
     std::string output;       // empty: standard output
     batch_format format = batch_format::csv;
     char delimiter = ',';     // of the input and of CSV output
-    duct_settings settings;   // the units of every value read and written, the air and the model
+    karvo::duct_settings settings;   // the units of every value read and written, the air and the model
 };
 
 // Exit statuses of a run.

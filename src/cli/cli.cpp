@@ -53,7 +53,7 @@ bool take(const CLI::Option* option, const quantity_read& v, double& into) {
 }
 
 // The text given to a numeric option, read as that quantity in the mode.
-bool read_number(const CLI::Option* option, const std::string& text, int quantity, duct_units units, double& into) {
+bool read_number(const CLI::Option* option, const std::string& text, int quantity, karvo::duct_units units, double& into) {
     return take(option, read_quantity(text, quantity, units), into);
 }
 
@@ -119,9 +119,9 @@ bool merge_settings(const settings_text& before, settings_text& after) {
 }
 
 // The settings the options name; false after saying why not.
-bool read_settings(const settings_text& o, duct_settings& s) {
+bool read_settings(const settings_text& o, karvo::duct_settings& s) {
     s.units = *units_named(o.units.value_or("ip"));
-    s.model = o.model == "colebrook" ? duct_friction_model::colebrook : duct_friction_model::altshul_tsal;
+    s.model = o.model == "colebrook" ? karvo::duct_friction_model::colebrook : karvo::duct_friction_model::altshul_tsal;
     quantity_read v;
     if (o.air_temp) {
         v = read_quantity_in(*o.air_temp, temperature_quantity, s.units, duct_air_temp_range(s.units));
@@ -218,7 +218,7 @@ int exit_with(CLI::App& app, const E& e) {
 int run_design(const size_options& o) {
     design_request q;
     if (!read_settings(o.chosen, q.settings)) return cli_usage;
-    const duct_units u = q.settings.units;
+    const karvo::duct_units u = q.settings.units;
     q.shape = *shape_named(o.shape);  // the option's check allows only the three
     double v = 0;
     if (!read_number(o.flow_opt, o.flow, karvo::cell_flow, u, q.flow)) return cli_usage;
@@ -268,7 +268,7 @@ int run_size(const size_options& o) {
         }
     size_request q;
     if (!read_settings(o.chosen, q.settings)) return cli_usage;
-    const duct_units u = q.settings.units;
+    const karvo::duct_units u = q.settings.units;
     if (!read_number(o.flow_opt, o.flow, karvo::cell_flow, u, q.flow)) return cli_usage;
     const CLI::Option* by = o.friction_opt->count()   ? o.friction_opt
                             : o.diameter_opt->count() ? o.diameter_opt

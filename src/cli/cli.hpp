@@ -15,7 +15,7 @@ enum cli_status : int { cli_ok = 0, cli_refused = 1, cli_usage = 2 };
 // has ended with a status.
 struct cli_outcome {
     bool start_calculator = false;
-    duct_settings settings;
+    karvo::duct_settings settings;
     int status = cli_ok;
     // --palette: the terminal's own colours ("own") or the PC's ("vga");
     // empty when not given.

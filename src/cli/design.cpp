@@ -22,23 +22,23 @@ const std::vector<std::string> csv_fields[2] = {
 
 // "14 in round", "12 x 24 in rectangular", "10 x 24 in flat oval": the
 // short side or minor axis first, as the panel lists rectangles.
-std::string duct_words(const duct_candidate& c, duct_units u) {
-    const char* unit = u == duct_units::ip ? "in" : "mm";
+std::string duct_words(const karvo::duct_candidate& c, karvo::duct_units u) {
+    const char* unit = u == karvo::duct_units::ip ? "in" : "mm";
     const std::string sides =
-        c.shape == duct_shape::round ? shortest_text(c.a) : shortest_text(c.a) + " x " + shortest_text(c.b);
+        c.shape == karvo::duct_shape::round ? shortest_text(c.a) : shortest_text(c.a) + " x " + shortest_text(c.b);
     return sides + " " + unit + " " + shape_words(c.shape);
 }
 
 // The names of a set of limits, as a JSON array.
-nlohmann::ordered_json limit_list(duct_limit_set set);
+nlohmann::ordered_json limit_list(karvo::duct_limit_set set);
 
-nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
+nlohmann::ordered_json candidate_json(const karvo::duct_candidate& c, karvo::duct_units u) {
     nlohmann::ordered_json j;
-    if (c.shape == duct_shape::round) {
+    if (c.shape == karvo::duct_shape::round) {
         j["diameter"] = c.a;
     } else {
-        j[c.shape == duct_shape::rect ? "short_side" : "minor_axis"] = c.a;
-        j[c.shape == duct_shape::rect ? "long_side" : "major_axis"] = c.b;
+        j[c.shape == karvo::duct_shape::rect ? "short_side" : "minor_axis"] = c.a;
+        j[c.shape == karvo::duct_shape::rect ? "long_side" : "major_axis"] = c.b;
     }
     j["equivalent_diameter"] = output_value(duct_from_ip(karvo::cell_diameter, c.equivalent_diameter, u), u);
     j["friction"] = output_value(duct_from_ip(karvo::cell_friction, c.friction, u), u);
@@ -51,9 +51,9 @@ nlohmann::ordered_json candidate_json(const duct_candidate& c, duct_units u) {
 
 
 namespace {
-nlohmann::ordered_json limit_list(duct_limit_set set) {
+nlohmann::ordered_json limit_list(karvo::duct_limit_set set) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (duct_limit l : karvo::duct_limits)
+    for (karvo::duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) list.push_back(limit_name(l));
     return list;
 }
@@ -68,9 +68,9 @@ double pressure_drop(const design_outcome& o) { return o.design->chosen.friction
 }  // namespace
 
 std::string design_text(const design_outcome& o) {
-    const duct_units u = o.settings.units;
-    const duct_design& d = *o.design;
-    const duct_candidate& c = d.chosen;
+    const karvo::duct_units u = o.settings.units;
+    const karvo::duct_design& d = *o.design;
+    const karvo::duct_candidate& c = d.chosen;
     std::string out = "Duct            " + duct_words(c, u) + "\n";
     out += "Friction rate   " + duct_shown_text(karvo::cell_friction, c.friction, u) + " " + duct_unit_name(karvo::cell_friction, u) + "\n";
     out += "Velocity        " + duct_shown_text(karvo::cell_velocity, c.velocity, u) + " " + duct_unit_name(karvo::cell_velocity, u) + "\n";
@@ -95,8 +95,8 @@ std::string design_text(const design_outcome& o) {
 }
 
 nlohmann::ordered_json design_json(const design_outcome& o) {
-    const duct_units u = o.settings.units;
-    const duct_design& d = *o.design;
+    const karvo::duct_units u = o.settings.units;
+    const karvo::duct_design& d = *o.design;
     nlohmann::ordered_json j;
     j["schema"] = "karvo-design/1";
     j["shape"] = shape_name(d.chosen.shape);
@@ -135,16 +135,16 @@ nlohmann::ordered_json design_json(const design_outcome& o) {
     return j;
 }
 
-const std::vector<std::string>& design_csv_fields(duct_units units) {
-    return csv_fields[units == duct_units::ip ? 0 : 1];
+const std::vector<std::string>& design_csv_fields(karvo::duct_units units) {
+    return csv_fields[units == karvo::duct_units::ip ? 0 : 1];
 }
 
 void append_design_csv(std::string& out, const design_outcome& o, char delimiter) {
-    const duct_units u = o.settings.units;
-    const duct_design& d = *o.design;
-    const duct_candidate& c = d.chosen;
+    const karvo::duct_units u = o.settings.units;
+    const karvo::duct_design& d = *o.design;
+    const karvo::duct_candidate& c = d.chosen;
     out += shape_name(c.shape);
-    for (double v : {c.a, c.shape == duct_shape::round ? c.a : c.b,
+    for (double v : {c.a, c.shape == karvo::duct_shape::round ? c.a : c.b,
                      output_value(duct_from_ip(karvo::cell_diameter, c.equivalent_diameter, u), u),
                      output_value(duct_from_ip(karvo::cell_friction, c.friction, u), u),
                      output_value(duct_from_ip(karvo::cell_velocity, c.velocity, u), u)}) {
@@ -154,13 +154,13 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
     out += delimiter;
     // Several deciding limits are separated by blanks, which no delimiter is.
     std::string deciding;
-    for (duct_limit l : karvo::duct_limits)
+    for (karvo::duct_limit l : karvo::duct_limits)
         if (duct_limit_in(d.deciding, l)) deciding += (deciding.empty() ? "" : " ") + std::string(limit_name(l));
-    out += deciding.empty() ? limit_name(duct_limit::none) : deciding;
+    out += deciding.empty() ? limit_name(karvo::duct_limit::none) : deciding;
     out += delimiter;
     if (d.has_smaller) append_shortest(out, d.smaller.a);
     out += delimiter;
-    if (d.has_smaller) append_shortest(out, d.smaller.shape == duct_shape::round ? d.smaller.a : d.smaller.b);
+    if (d.has_smaller) append_shortest(out, d.smaller.shape == karvo::duct_shape::round ? d.smaller.a : d.smaller.b);
     out += delimiter;
     if (d.has_smaller) out += limit_name(d.smaller_breaks);
     out += delimiter;

@@ -27,5 +27,5 @@ using karvo::shape_words;
 // "karvo-design/1", and its CSV fields (names carrying the units).
 std::string design_text(const design_outcome& d);
 nlohmann::ordered_json design_json(const design_outcome& d);
-const std::vector<std::string>& design_csv_fields(duct_units units);
+const std::vector<std::string>& design_csv_fields(karvo::duct_units units);
 void append_design_csv(std::string& out, const design_outcome& d, char delimiter);

@@ -32,7 +32,7 @@ std::string joined(const std::vector<std::string>& names) {
 }
 
 // The screen's range text of a cell in a mode: "50 ≤ CFM ≤ 200,000".
-std::string range(int cell, duct_units u) { return duct_cell_range(cell, u).text; }
+std::string range(int cell, karvo::duct_units u) { return duct_cell_range(cell, u).text; }
 
 std::string number(double v) { return shortest_text(v); }
 }  // namespace
@@ -57,16 +57,16 @@ std::string wrapped(const std::string& text, int width, const std::string& inden
 
 std::string materials_help() {
     std::string out;
-    for (const duct_wall_material& m : karvo::duct_materials)
+    for (const karvo::duct_wall_material& m : karvo::duct_materials)
         out += (out.empty() ? "" : ", ") + std::string(m.id) + " " + number(m.epsi) + " ft (" +
-               number(output_value(duct_roughness_from_ft(m.epsi, duct_units::si), duct_units::si)) + " mm)";
+               number(output_value(duct_roughness_from_ft(m.epsi, karvo::duct_units::si), karvo::duct_units::si)) + " mm)";
     return out;
 }
 
 std::string size_help_footer() {
-    const duct_units ip = duct_units::ip, si = duct_units::si;
-    const duct_roughness_range& e = duct_roughness_range_for(ip);
-    const duct_roughness_range& e_mm = duct_roughness_range_for(si);
+    const karvo::duct_units ip = karvo::duct_units::ip, si = karvo::duct_units::si;
+    const karvo::duct_roughness_range& e = duct_roughness_range_for(ip);
+    const karvo::duct_roughness_range& e_mm = duct_roughness_range_for(si);
     std::string out = R"(
 Give the flow and one of --friction, --diameter, --velocity, as on the
 screen: a friction rate sizes the duct; a diameter or a velocity gives the
@@ -120,7 +120,7 @@ caps the velocity (by the duct's own area), --max-height H the depth (a
 round duct's diameter, the short side or minor axis), --aspect-max R the
 long/short ratio (default 4). Their ranges: the friction and velocity
 limits those of the cells, the height the diameter's, the aspect )" +
-           std::string(duct_limit_range(duct_limit::aspect).text) + R"(.
+           std::string(duct_limit_range(karvo::duct_limit::aspect).text) + R"(.
 --length L gives the pressure drop over L. The output names the duct, its
 friction rate, velocity and equivalent diameter, every limit without which
 a smaller duct would be chosen, and the duct ranked just below with the

@@ -11,22 +11,22 @@ namespace {
 struct unit_spelling {
     int quantity;
     const char* spelling;  // as listed; matched in any case
-    duct_units mode;       // the mode whose unit it is
+    karvo::duct_units mode;       // the mode whose unit it is
 };
 // The first spelling of each unit of a quantity is the one listed.
 constexpr unit_spelling spellings[] = {
-    {karvo::cell_flow, "CFM", duct_units::ip},         {karvo::cell_flow, "L/s", duct_units::si},
-    {karvo::cell_flow, "m3/h", duct_units::si_m3h},    {karvo::cell_flow, "lps", duct_units::si},
-    {karvo::cell_flow, "m\u00b3/h", duct_units::si_m3h},
-    {karvo::cell_diameter, "in", duct_units::ip},      {karvo::cell_diameter, "mm", duct_units::si},
-    {karvo::cell_velocity, "ft/min", duct_units::ip},  {karvo::cell_velocity, "m/s", duct_units::si},
-    {karvo::cell_velocity, "fpm", duct_units::ip},
-    {karvo::cell_friction, "in/100ft", duct_units::ip}, {karvo::cell_friction, "Pa/m", duct_units::si},
-    {karvo::cell_length, "ft", duct_units::ip},        {karvo::cell_length, "m", duct_units::si},
-    {roughness_quantity, "ft", duct_units::ip}, {roughness_quantity, "mm", duct_units::si},
-    {temperature_quantity, "F", duct_units::ip}, {temperature_quantity, "C", duct_units::si},
-    {temperature_quantity, "\u00b0F", duct_units::ip}, {temperature_quantity, "\u00b0C", duct_units::si},
-    {altitude_quantity, "ft", duct_units::ip},  {altitude_quantity, "m", duct_units::si},
+    {karvo::cell_flow, "CFM", karvo::duct_units::ip},         {karvo::cell_flow, "L/s", karvo::duct_units::si},
+    {karvo::cell_flow, "m3/h", karvo::duct_units::si_m3h},    {karvo::cell_flow, "lps", karvo::duct_units::si},
+    {karvo::cell_flow, "m\u00b3/h", karvo::duct_units::si_m3h},
+    {karvo::cell_diameter, "in", karvo::duct_units::ip},      {karvo::cell_diameter, "mm", karvo::duct_units::si},
+    {karvo::cell_velocity, "ft/min", karvo::duct_units::ip},  {karvo::cell_velocity, "m/s", karvo::duct_units::si},
+    {karvo::cell_velocity, "fpm", karvo::duct_units::ip},
+    {karvo::cell_friction, "in/100ft", karvo::duct_units::ip}, {karvo::cell_friction, "Pa/m", karvo::duct_units::si},
+    {karvo::cell_length, "ft", karvo::duct_units::ip},        {karvo::cell_length, "m", karvo::duct_units::si},
+    {roughness_quantity, "ft", karvo::duct_units::ip}, {roughness_quantity, "mm", karvo::duct_units::si},
+    {temperature_quantity, "F", karvo::duct_units::ip}, {temperature_quantity, "C", karvo::duct_units::si},
+    {temperature_quantity, "\u00b0F", karvo::duct_units::ip}, {temperature_quantity, "\u00b0C", karvo::duct_units::si},
+    {altitude_quantity, "ft", karvo::duct_units::ip},  {altitude_quantity, "m", karvo::duct_units::si},
 };
 
 std::string units_of(int quantity) {
@@ -41,8 +41,8 @@ std::string units_of(int quantity) {
 }
 
 // v in unit_mode's unit of quantity, in mode's unit; exact when they agree.
-double convert(int quantity, double v, duct_units unit_mode, duct_units mode) {
-    if (unit_mode == mode || (quantity != karvo::cell_flow && (unit_mode == duct_units::ip) == (mode == duct_units::ip)))
+double convert(int quantity, double v, karvo::duct_units unit_mode, karvo::duct_units mode) {
+    if (unit_mode == mode || (quantity != karvo::cell_flow && (unit_mode == karvo::duct_units::ip) == (mode == karvo::duct_units::ip)))
         return v;
     if (quantity == roughness_quantity) return duct_roughness_from_ft(duct_roughness_to_ft(v, unit_mode), mode);
     if (quantity == temperature_quantity) return duct_temp_from_f(duct_temp_to_f(v, unit_mode), mode);
@@ -51,7 +51,7 @@ double convert(int quantity, double v, duct_units unit_mode, duct_units mode) {
 }
 }  // namespace
 
-quantity_read read_quantity(std::string_view text, int quantity, duct_units mode) {
+quantity_read read_quantity(std::string_view text, int quantity, karvo::duct_units mode) {
     quantity_read out;
     const std::string_view all = text;
     text.remove_prefix(static_cast<std::size_t>(trim_blanks(text).data() - text.data()));  // the blanks before it
@@ -85,7 +85,7 @@ quantity_read read_quantity(std::string_view text, int quantity, duct_units mode
     return out;
 }
 
-quantity_read read_plain(std::string_view text, const duct_entry_range* range) {
+quantity_read read_plain(std::string_view text, const karvo::duct_entry_range* range) {
     quantity_read out;
     out.value = parse_number(text);
     if (!out.value) {
@@ -96,7 +96,7 @@ quantity_read read_plain(std::string_view text, const duct_entry_range* range) {
     return out;
 }
 
-quantity_read read_quantity_in(std::string_view text, int quantity, duct_units mode, const duct_entry_range& range) {
+quantity_read read_quantity_in(std::string_view text, int quantity, karvo::duct_units mode, const karvo::duct_entry_range& range) {
     quantity_read out = read_quantity(text, quantity, mode);
     if (out.value && !(out.error = range_problem(*out.value, range)).empty()) out.value.reset();
     return out;
@@ -107,9 +107,9 @@ std::string not_a_number(std::string_view text) { return quoted_text(text) + " i
 
 
 
-std::optional<duct_units> units_named(std::string_view name) {
-    if (name == "ip") return duct_units::ip;
-    if (name == "si") return duct_units::si;
-    if (name == "si-m3h") return duct_units::si_m3h;
+std::optional<karvo::duct_units> units_named(std::string_view name) {
+    if (name == "ip") return karvo::duct_units::ip;
+    if (name == "si") return karvo::duct_units::si;
+    if (name == "si-m3h") return karvo::duct_units::si_m3h;
     return std::nullopt;
 }

@@ -24,13 +24,13 @@ struct quantity_read {
 // Reads text as quantity (a cell, or roughness_quantity) in the mode's
 // units. A unit written after the number converts from it; one this
 // quantity has not is refused with the list of those it has.
-quantity_read read_quantity(std::string_view text, int quantity, duct_units mode);
+quantity_read read_quantity(std::string_view text, int quantity, karvo::duct_units mode);
 
 // Reads text as quantity in the mode's units, within range.
-quantity_read read_quantity_in(std::string_view text, int quantity, duct_units mode, const duct_entry_range& range);
+quantity_read read_quantity_in(std::string_view text, int quantity, karvo::duct_units mode, const karvo::duct_entry_range& range);
 
 // Reads text as a number without a unit, within range when one is given.
-quantity_read read_plain(std::string_view text, const duct_entry_range* range);
+quantity_read read_plain(std::string_view text, const karvo::duct_entry_range* range);
 
 
 // The reason given after a field's name: "\"abc\" is not a number".
@@ -41,4 +41,4 @@ using karvo::quoted_text;
 using karvo::range_problem;
 
 // The mode a --units value names: ip, si or si-m3h.
-std::optional<duct_units> units_named(std::string_view name);
+std::optional<karvo::duct_units> units_named(std::string_view name);

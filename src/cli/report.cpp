@@ -49,16 +49,16 @@ void append_whole(std::string& out, int n) {
     out.append(text, std::to_chars(text, text + sizeof text, n).ptr);
 }
 
-const char* fit_name(duct_rect_fit fit) {
+const char* fit_name(karvo::duct_rect_fit fit) {
     switch (fit) {
-    case duct_rect_fit::too_small: return "too_small";
-    case duct_rect_fit::too_large: return "too_large";
+    case karvo::duct_rect_fit::too_small: return "too_small";
+    case karvo::duct_rect_fit::too_large: return "too_large";
     default: return "listed";
     }
 }
 
 const char* material_name(const std::string& id) {
-    for (const duct_wall_material& m : karvo::duct_materials)
+    for (const karvo::duct_wall_material& m : karvo::duct_materials)
         if (id == m.id) return m.name;
     return "typed";
 }
@@ -67,25 +67,25 @@ double quantity_out(const size_result& r, int cell, double v_ip) { return output
 
 double roughness_out(const size_result& r) { return output_value(duct_roughness_from_ft(r.epsi, r.units), r.units); }
 
-const char* model_id(duct_friction_model m) { return m == duct_friction_model::colebrook ? "colebrook" : "altshul-tsal"; }
-const char* model_name(duct_friction_model m) { return m == duct_friction_model::colebrook ? "Colebrook-White" : "Altshul-Tsal"; }
-duct_friction_model other_model(duct_friction_model m) {
-    return m == duct_friction_model::colebrook ? duct_friction_model::altshul_tsal : duct_friction_model::colebrook;
+const char* model_id(karvo::duct_friction_model m) { return m == karvo::duct_friction_model::colebrook ? "colebrook" : "altshul-tsal"; }
+const char* model_name(karvo::duct_friction_model m) { return m == karvo::duct_friction_model::colebrook ? "Colebrook-White" : "Altshul-Tsal"; }
+karvo::duct_friction_model other_model(karvo::duct_friction_model m) {
+    return m == karvo::duct_friction_model::colebrook ? karvo::duct_friction_model::altshul_tsal : karvo::duct_friction_model::colebrook;
 }
 
 // The air as given, in the mode's units, and its density.
 double temp_out(const size_result& r) { return output_value(duct_temp_from_f(r.settings.air_temp_f, r.units), r.units); }
 double altitude_out(const size_result& r) { return output_value(duct_altitude_from_ft(r.settings.altitude_ft, r.units), r.units); }
-const char* temp_unit(duct_units u) { return u == duct_units::ip ? "\u00b0F" : "\u00b0C"; }
-const char* altitude_unit(duct_units u) { return u == duct_units::ip ? "ft" : "m"; }
-const char* density_unit(duct_units u) { return u == duct_units::ip ? "lb/ft\u00b3" : "kg/m\u00b3"; }
+const char* temp_unit(karvo::duct_units u) { return u == karvo::duct_units::ip ? "\u00b0F" : "\u00b0C"; }
+const char* altitude_unit(karvo::duct_units u) { return u == karvo::duct_units::ip ? "ft" : "m"; }
+const char* density_unit(karvo::duct_units u) { return u == karvo::duct_units::ip ? "lb/ft\u00b3" : "kg/m\u00b3"; }
 
 std::string signed_fixed(double v, int decimals) { return (v >= 0 ? "+" : "") + fixed(v, decimals); }
 }  // namespace
 
 std::string text_report(const size_result& r) {
-    const duct_units u = r.units;
-    const bool metric = u != duct_units::ip;
+    const karvo::duct_units u = r.units;
+    const bool metric = u != karvo::duct_units::ip;
     const char* side_unit = metric ? "mm" : "in";
     std::string out;
     for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) {
@@ -98,8 +98,8 @@ std::string text_report(const size_result& r) {
     out += "Next size up   " + pad_left(shortest_text(r.next_size), 9) + " " + side_unit + ", at " +
            duct_shown_text(karvo::cell_velocity, r.next_velocity, u) + " " + duct_unit_name(karvo::cell_velocity, u) + " and " +
            duct_shown_text(karvo::cell_friction, r.next_friction, u) + " " + duct_unit_name(karvo::cell_friction, u) + "\n";
-    const duct_friction_model m = r.settings.model;
-    const bool colebrook = m == duct_friction_model::colebrook;
+    const karvo::duct_friction_model m = r.settings.model;
+    const bool colebrook = m == karvo::duct_friction_model::colebrook;
     out += "Friction factor" + pad_left(fixed(colebrook ? r.colebrook_factor : r.altshul_tsal_factor, 5), 9) + " " +
            model_name(m) + "; " + model_name(other_model(m)) + " " +
            fixed(colebrook ? r.altshul_tsal_factor : r.colebrook_factor, 5) + ", friction rate " +
@@ -111,11 +111,11 @@ std::string text_report(const size_result& r) {
     out += std::string("\nRectangular ducts of equal friction (short x long side in ") +
            (metric ? "millimetres" : "inches") + ", long/short):\n";
     switch (r.rectangles.fit) {
-    case duct_rect_fit::too_small: out += metric ? "  none: below 50 x 50 mm\n" : "  none: below 1 x 1 in\n"; break;
-    case duct_rect_fit::too_large: out += metric ? "  none: sides over 9999 mm\n" : "  none: sides over 999 in\n"; break;
+    case karvo::duct_rect_fit::too_small: out += metric ? "  none: below 50 x 50 mm\n" : "  none: below 1 x 1 in\n"; break;
+    case karvo::duct_rect_fit::too_large: out += metric ? "  none: sides over 9999 mm\n" : "  none: sides over 999 in\n"; break;
     default:
         for (int i = 0; i < r.rectangles.count; ++i) {
-            const duct_rect_row& row = r.rectangles.rows[i];
+            const karvo::duct_rect_row& row = r.rectangles.rows[i];
             char line[64];
             std::snprintf(line, sizeof line, metric ? "  %4d x %-4d %4s\n" : "  %3d x %-3d %4s\n", row.shorter,
                           row.longer, fixed(static_cast<double>(row.ratio), 1).c_str());
@@ -126,7 +126,7 @@ std::string text_report(const size_result& r) {
 }
 
 nlohmann::ordered_json json_report(const size_result& r) {
-    const duct_units u = r.units;
+    const karvo::duct_units u = r.units;
     nlohmann::ordered_json j;
     j["schema"] = "karvo-size/1";
     for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell)
@@ -137,9 +137,9 @@ nlohmann::ordered_json json_report(const size_result& r) {
                       {"velocity", quantity_out(r, karvo::cell_velocity, r.next_velocity)},
                       {"friction", quantity_out(r, karvo::cell_friction, r.next_friction)}};
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    if (r.rectangles.fit == duct_rect_fit::listed)
+    if (r.rectangles.fit == karvo::duct_rect_fit::listed)
         for (int i = 0; i < r.rectangles.count; ++i) {
-            const duct_rect_row& row = r.rectangles.rows[i];
+            const karvo::duct_rect_row& row = r.rectangles.rows[i];
             rows.push_back({{"short", row.shorter}, {"long", row.longer}, {"ratio", ratio_value(row.ratio)}});
         }
     j["rectangles"] = {{"fit", fit_name(r.rectangles.fit)}, {"rows", rows}};
@@ -157,22 +157,22 @@ nlohmann::ordered_json json_report(const size_result& r) {
     return j;
 }
 
-nlohmann::ordered_json air_json(const duct_settings& s) {
-    const duct_units u = s.units;
+nlohmann::ordered_json air_json(const karvo::duct_settings& s) {
+    const karvo::duct_units u = s.units;
     return {{"temperature", output_value(duct_temp_from_f(s.air_temp_f, u), u)},
             {"altitude", output_value(duct_altitude_from_ft(s.altitude_ft, u), u)},
             {"density", duct_settings_density(s)}};
 }
 
-const char* friction_model_id(duct_friction_model m) { return model_id(m); }
+const char* friction_model_id(karvo::duct_friction_model m) { return model_id(m); }
 
-void add_air_units(nlohmann::ordered_json& units, duct_units u) {
+void add_air_units(nlohmann::ordered_json& units, karvo::duct_units u) {
     units["temperature"] = temp_unit(u);
     units["altitude"] = altitude_unit(u);
     units["density"] = density_unit(u);
 }
 
-const std::vector<std::string>& csv_result_fields(duct_units units) { return csv_fields[static_cast<int>(units)]; }
+const std::vector<std::string>& csv_result_fields(karvo::duct_units units) { return csv_fields[static_cast<int>(units)]; }
 
 void append_csv_result(std::string& out, const size_result& r, char delimiter) {
     for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) {
@@ -195,7 +195,7 @@ void append_csv_result(std::string& out, const size_result& r, char delimiter) {
         append_shortest(out, v);
     }
     out += delimiter;
-    if (r.rectangles.fit == duct_rect_fit::listed)
+    if (r.rectangles.fit == karvo::duct_rect_fit::listed)
         for (int i = 0; i < r.rectangles.count; ++i) {
             if (i) out += ' ';
             append_whole(out, r.rectangles.rows[i].shorter);

@@ -21,13 +21,13 @@ nlohmann::ordered_json json_report(const size_result& r);
 // `batch`: their header names (the unit in each, "flow_lps"), and a result's values appended to out,
 // separated by delimiter (shortest texts that read back to the same
 // doubles; rectangles as "12x13 11x14 ..."). No value ever needs quoting.
-const std::vector<std::string>& csv_result_fields(duct_units units);
+const std::vector<std::string>& csv_result_fields(karvo::duct_units units);
 void append_csv_result(std::string& out, const size_result& r, char delimiter);
 
 // The air of the settings as the JSON outputs write it: {"temperature",
 // "altitude", "density"} in the mode's units; and the friction model's id
 // ("altshul-tsal", "colebrook").
-nlohmann::ordered_json air_json(const duct_settings& s);
-const char* friction_model_id(duct_friction_model m);
+nlohmann::ordered_json air_json(const karvo::duct_settings& s);
+const char* friction_model_id(karvo::duct_friction_model m);
 // The units of air_json's values, added to a JSON "units" object.
-void add_air_units(nlohmann::ordered_json& units, duct_units u);
+void add_air_units(nlohmann::ordered_json& units, karvo::duct_units u);

@@ -14,12 +14,12 @@ void duct_start();
 // 22 of rows 6 to 11. Flow, velocity and length are truncated toward zero.
 // The values are inch-pound; in a metric mode they are shown converted,
 // with the metric formats (diameter also whole).
-void duct_fresh_all(const double* par, duct_units units = duct_units::ip);
+void duct_fresh_all(const double* par, karvo::duct_units units = karvo::duct_units::ip);
 // How a value is drawn: the current cell in light cyan, the others in yellow.
 enum duct_look : int { highlighted = 0, plain = 1 };
 // One value of cell 1..6 in that look. Eight columns and a blank, or
 // longer whole.
-void duct_fresh(duct_look look, int cell, double variable, duct_units units = duct_units::ip);
+void duct_fresh(duct_look look, int cell, double variable, karvo::duct_units units = karvo::duct_units::ip);
 // The marker dot (byte 0xFA) at column 30 of the cell's row, in the
 // current colours.
 void duct_dot(int cell);
@@ -45,7 +45,7 @@ constexpr duct_status duct_range_status(int cell) { return static_cast<duct_stat
 // four range messages of flow to friction rate with a 90 ms tone of
 // 50 Hz), the line cleared, nothing, or the roughness prompt in green.
 // Leaves the background blue. The texts are those of the mode's units.
-void duct_beep(duct_status status, duct_units units = duct_units::ip);
+void duct_beep(duct_status status, karvo::duct_units units = karvo::duct_units::ip);
 // Makes the status line ready for a new text: when it holds characters of
 // an earlier one, they are cleared as code 8 clears them; a line already
 // blank is left exactly as it is. Callers set their colours after it.
@@ -57,7 +57,7 @@ void duct_status_ready();
 // at 15 rows. Drawn from row 6 of columns 50 to 67; below its bottom edge
 // the rows are blanked in black to row 23. In a metric mode the list is
 // the millimetre one (duct_rect_list_mm), drawn from column 51.
-void duct_rect_pop(double d, double aspect, duct_units units = duct_units::ip);
+void duct_rect_pop(double d, double aspect, karvo::duct_units units = karvo::duct_units::ip);
 
 // The flow (CFM) that the round duct of diameter d (in) carries at
 // friction rate ff (in. of water per 100 ft) with roughness e (ft),

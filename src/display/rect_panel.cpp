@@ -53,11 +53,11 @@ void draw_notice(const char* text) {
 }
 }  // namespace
 
-void duct_rect_pop(double d, double aspect, duct_units units) {
-    const bool metric = units != duct_units::ip;
-    duct_rect_rows list = duct_rect_list_for(d, aspect, units);
-    if (list.fit == duct_rect_fit::too_small) return draw_notice(metric ? " below 50 x 50  " : " below 1 x 1 in ");
-    if (list.fit == duct_rect_fit::too_large) return draw_notice(metric ? " sides over 9999" : " sides over 999 ");
+void duct_rect_pop(double d, double aspect, karvo::duct_units units) {
+    const bool metric = units != karvo::duct_units::ip;
+    karvo::duct_rect_rows list = duct_rect_list_for(d, aspect, units);
+    if (list.fit == karvo::duct_rect_fit::too_small) return draw_notice(metric ? " below 50 x 50  " : " below 1 x 1 in ");
+    if (list.fit == karvo::duct_rect_fit::too_large) return draw_notice(metric ? " sides over 9999" : " sides over 999 ");
     int last = list.count - 1;
     draw_frame(last);
     for (int i = 0; i <= last; ++i) {

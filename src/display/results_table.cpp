@@ -50,7 +50,7 @@ void blank_old_overflow(int row) {
 
 // Eight columns and a blank, the text the calculator's rules give the
 // cell in the mode (a whole number truncated, or its decimals).
-void write_value(int cell, double v_ip, duct_units units) {
+void write_value(int cell, double v_ip, karvo::duct_units units) {
     cprintf("%8s ", duct_shown_text(cell, v_ip, units).c_str());
     blank_old_overflow(layout::value_row(cell));
 }
@@ -86,7 +86,7 @@ void duct_start() {
     }
 }
 
-void duct_fresh_all(const double* par, duct_units units) {
+void duct_fresh_all(const double* par, karvo::duct_units units) {
     textbackground(pc::blue);
     textcolor(pc::yellow);
     for (int cell = 1; cell <= 6; ++cell) {
@@ -95,7 +95,7 @@ void duct_fresh_all(const double* par, duct_units units) {
     }
 }
 
-void duct_fresh(duct_look look, int cell, double variable, duct_units units) {
+void duct_fresh(duct_look look, int cell, double variable, karvo::duct_units units) {
     textcolor(look == highlighted ? pc::light_cyan : pc::yellow);
     gotoxy(layout::value_col, layout::value_row(cell));
     textbackground(pc::blue);

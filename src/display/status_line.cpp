@@ -13,11 +13,11 @@ constexpr int status_row = layout::status_row, status_width = 38;
 constexpr int range_columns[6] = {10, 10, 10, 7, 7, 7};
 constexpr int too_many_figures_column = 6;
 
-void show_range(int cell, duct_units units) {
+void show_range(int cell, karvo::duct_units units) {
     const std::string text =
         cp437_from_utf8(cell < 1 ? duct_roughness_range_for(units).text : duct_cell_range(cell, units).text);
     // The metric texts are centred on the line.
-    const int column = units == duct_units::ip ? range_columns[cell < 1 ? 0 : cell]
+    const int column = units == karvo::duct_units::ip ? range_columns[cell < 1 ? 0 : cell]
                                                : 1 + (status_width - static_cast<int>(text.size())) / 2;
     gotoxy(column, status_row);
     cprintf("%s", text.c_str());
@@ -41,7 +41,7 @@ void duct_status_ready() {
         }
 }
 
-void duct_beep(duct_status status, duct_units units) {
+void duct_beep(duct_status status, karvo::duct_units units) {
     // A clear and "nothing" leave the line as it is; every message begins
     // on a ready one.
     if (status != duct_status::clear && status != duct_status::nothing) duct_status_ready();
@@ -57,7 +57,7 @@ void duct_beep(duct_status status, duct_units units) {
     case duct_status::roughness_prompt:
         textcolor(pc::green);
         gotoxy(layout::status_col, status_row);
-        cprintf(units == duct_units::ip ? "Duct roughness in feet" : "Duct roughness in mm");
+        cprintf(units == karvo::duct_units::ip ? "Duct roughness in feet" : "Duct roughness in mm");
         break;
     default:  // the range of the roughness or of a cell
         show_range(static_cast<int>(status), units);

@@ -13,14 +13,14 @@ double duct_air_viscosity(double t_k) { return 1.458e-6 * std::pow(t_k, 1.5) / (
 
 double duct_kelvin_of_f(double t_f) { return (t_f - 32.0) * 5.0 / 9.0 + 273.15; }
 
-duct_conditions duct_air_conditions(double temp_f, double altitude_ft, duct_friction_model model) {
+karvo::duct_conditions duct_air_conditions(double temp_f, double altitude_ft, karvo::duct_friction_model model) {
     const double t = duct_kelvin_of_f(temp_f), ts = duct_kelvin_of_f(karvo::duct_standard_temp_f);
     const double rho = duct_air_density(t, duct_atmosphere_pressure(altitude_ft * karvo::duct_m_per_ft));
     const double rho_s = duct_air_density(ts, duct_atmosphere_pressure(0.0));
     return {rho / rho_s, duct_air_viscosity(t) / duct_air_viscosity(ts), model};
 }
 
-double duct_exponent_method_ratio(const duct_conditions& c) {
+double duct_exponent_method_ratio(const karvo::duct_conditions& c) {
     return std::pow(c.density_ratio, 0.9) * std::pow(c.viscosity_ratio, 0.1);
 }
 
@@ -40,18 +40,18 @@ double duct_colebrook(double re, double rr) {
     return 1.0 / (x * x);
 }
 
-double duct_reynolds_in(double d, double v, const duct_conditions& c) {
+double duct_reynolds_in(double d, double v, const karvo::duct_conditions& c) {
     return duct_reynolds(d, v) * c.density_ratio / c.viscosity_ratio;
 }
 
-double duct_friction_factor(double d, double v, double e, const duct_conditions& c) {
+double duct_friction_factor(double d, double v, double e, const karvo::duct_conditions& c) {
     const double re = duct_reynolds_in(d, v, c);
-    if (c.model == duct_friction_model::colebrook) return duct_colebrook(re, 12.0 * e / d);
+    if (c.model == karvo::duct_friction_model::colebrook) return duct_colebrook(re, 12.0 * e / d);
     return duct_altshul_tsal(re, 12.0 * e / d);
 }
 
 // For standard air the ratios are exactly 1: multiplying or dividing by 1
 // leaves every bit as the standard relations give it.
-double duct_friction_in(double d, double v, double e, const duct_conditions& c) {
+double duct_friction_in(double d, double v, double e, const karvo::duct_conditions& c) {
     return duct_friction_rate_of(duct_friction_factor(d, v, e, c), v, d) * c.density_ratio;
 }

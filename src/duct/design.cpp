@@ -11,11 +11,11 @@ namespace {
 // the largest duct the rectangle list is made for: the steps of the round
 // sizes from 3 in (or the first EN 1506 diameter), and in metric a 50 mm
 // step for the sides and axes of the other shapes.
-std::vector<double> standard_sizes(duct_shape shape, duct_units units) {
+std::vector<double> standard_sizes(karvo::duct_shape shape, karvo::duct_units units) {
     std::vector<double> sizes;
-    if (units == duct_units::ip) {
+    if (units == karvo::duct_units::ip) {
         for (double s = 3; s <= karvo::duct_rect_max_diameter; s = duct_size_up(s + 1)) sizes.push_back(s);
-    } else if (shape == duct_shape::round) {
+    } else if (shape == karvo::duct_shape::round) {
         for (double s = duct_size_up_mm(0); s <= karvo::duct_rect_max_diameter * karvo::duct_mm_per_in; s = duct_size_up_mm(s + 1))
             sizes.push_back(s);
     } else {
@@ -25,22 +25,22 @@ std::vector<double> standard_sizes(duct_shape shape, duct_units units) {
 }
 
 // Inches in one of the units' lengths.
-double inches_per_unit(duct_units units) { return units == duct_units::ip ? 1.0 : 1.0 / karvo::duct_mm_per_in; }
+double inches_per_unit(karvo::duct_units units) { return units == karvo::duct_units::ip ? 1.0 : 1.0 / karvo::duct_mm_per_in; }
 
-duct_candidate make(duct_shape shape, double a, double b, double q, double e, const duct_conditions& c,
-                    duct_units units) {
+karvo::duct_candidate make(karvo::duct_shape shape, double a, double b, double q, double e, const karvo::duct_conditions& c,
+                    karvo::duct_units units) {
     const double ai = a * inches_per_unit(units), bi = b * inches_per_unit(units);
-    duct_candidate d{shape, a, b, 0, 0, 0, 0};
+    karvo::duct_candidate d{shape, a, b, 0, 0, 0, 0};
     switch (shape) {
-    case duct_shape::round:
+    case karvo::duct_shape::round:
         d.equivalent_diameter = ai;
         d.area = karvo::duct_pi * ai * ai / 576.0;
         break;
-    case duct_shape::rect:
+    case karvo::duct_shape::rect:
         d.equivalent_diameter = duct_equivalent_diameter(ai, bi);
         d.area = ai * bi / 144.0;
         break;
-    case duct_shape::oval:
+    case karvo::duct_shape::oval:
         d.equivalent_diameter = duct_oval_equivalent_diameter(ai, bi);
         d.area = duct_oval_area(ai, bi) / 144.0;
         break;
@@ -55,91 +55,91 @@ duct_candidate make(duct_shape shape, double a, double b, double q, double e, co
 // The first limit the duct breaks, in order; none when it meets them all.
 // The height is the depth: a round duct's diameter, the short side of the
 // others.
-duct_limit breaks(const duct_candidate& d, const duct_design_limits& l, duct_units units) {
+karvo::duct_limit breaks(const karvo::duct_candidate& d, const karvo::duct_design_limits& l, karvo::duct_units units) {
     const double per_in = inches_per_unit(units);
-    if (d.friction > l.max_friction) return duct_limit::friction;
-    if (d.velocity > l.max_velocity) return duct_limit::velocity;
-    if (d.a * per_in > l.max_height * (1 + 1e-12)) return duct_limit::height;
-    if (d.shape != duct_shape::round && d.b > l.aspect_max * d.a * (1 + 1e-12)) return duct_limit::aspect;
-    return duct_limit::none;
+    if (d.friction > l.max_friction) return karvo::duct_limit::friction;
+    if (d.velocity > l.max_velocity) return karvo::duct_limit::velocity;
+    if (d.a * per_in > l.max_height * (1 + 1e-12)) return karvo::duct_limit::height;
+    if (d.shape != karvo::duct_shape::round && d.b > l.aspect_max * d.a * (1 + 1e-12)) return karvo::duct_limit::aspect;
+    return karvo::duct_limit::none;
 }
 
 // The cross-section in the units' sides: exact products for rectangles on
 // whole sides, so that equal areas tie exactly.
-double side_area(const duct_candidate& d) {
+double side_area(const karvo::duct_candidate& d) {
     switch (d.shape) {
-    case duct_shape::rect: return d.a * d.b;
-    case duct_shape::oval: return duct_oval_area(d.a, d.b);
+    case karvo::duct_shape::rect: return d.a * d.b;
+    case karvo::duct_shape::oval: return duct_oval_area(d.a, d.b);
     default: return d.a * d.a;
     }
 }
 
 // Orders ducts as the search prefers them: less area, then squarer. Areas
 // within a part in 1e12 are equal (the ovals' pi).
-bool smaller(const duct_candidate& x, const duct_candidate& y) {
+bool smaller(const karvo::duct_candidate& x, const karvo::duct_candidate& y) {
     const double ax = side_area(x), ay = side_area(y);
     if (std::fabs(ax - ay) > 1e-12 * std::fmax(ax, ay)) return ax < ay;
     return x.b * y.a < y.b * x.a;
 }
 
 // The first limit of a set, or none.
-duct_limit first_of(duct_limit_set set) {
-    for (duct_limit l : karvo::duct_limits)
+karvo::duct_limit first_of(karvo::duct_limit_set set) {
+    for (karvo::duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) return l;
-    return duct_limit::none;
+    return karvo::duct_limit::none;
 }
 
 // Every limit the duct breaks.
-duct_limit_set breaks_all(const duct_candidate& d, const duct_design_limits& l, duct_units units) {
-    duct_limit_set set = 0;
-    for (duct_limit one : karvo::duct_limits) {
-        duct_design_limits only{std::numeric_limits<double>::infinity()};
+karvo::duct_limit_set breaks_all(const karvo::duct_candidate& d, const karvo::duct_design_limits& l, karvo::duct_units units) {
+    karvo::duct_limit_set set = 0;
+    for (karvo::duct_limit one : karvo::duct_limits) {
+        karvo::duct_design_limits only{std::numeric_limits<double>::infinity()};
         only.aspect_max = std::numeric_limits<double>::infinity();
         switch (one) {
-        case duct_limit::friction: only.max_friction = l.max_friction; break;
-        case duct_limit::velocity: only.max_velocity = l.max_velocity; break;
-        case duct_limit::height: only.max_height = l.max_height; break;
+        case karvo::duct_limit::friction: only.max_friction = l.max_friction; break;
+        case karvo::duct_limit::velocity: only.max_velocity = l.max_velocity; break;
+        case karvo::duct_limit::height: only.max_height = l.max_height; break;
         default: only.aspect_max = l.aspect_max; break;
         }
-        if (breaks(d, only, units) != duct_limit::none) set |= duct_limit_bit(one);
+        if (breaks(d, only, units) != karvo::duct_limit::none) set |= duct_limit_bit(one);
     }
     return set;
 }
 
 // The limits with those of the set lifted.
-duct_design_limits lifted(duct_design_limits l, duct_limit_set set) {
+karvo::duct_design_limits lifted(karvo::duct_design_limits l, karvo::duct_limit_set set) {
     const double none = std::numeric_limits<double>::infinity();
-    if (duct_limit_in(set, duct_limit::friction)) l.max_friction = none;
-    if (duct_limit_in(set, duct_limit::velocity)) l.max_velocity = none;
-    if (duct_limit_in(set, duct_limit::height)) l.max_height = none;
-    if (duct_limit_in(set, duct_limit::aspect)) l.aspect_max = none;
+    if (duct_limit_in(set, karvo::duct_limit::friction)) l.max_friction = none;
+    if (duct_limit_in(set, karvo::duct_limit::velocity)) l.max_velocity = none;
+    if (duct_limit_in(set, karvo::duct_limit::height)) l.max_height = none;
+    if (duct_limit_in(set, karvo::duct_limit::aspect)) l.aspect_max = none;
     return l;
 }
 
 // The duct the search prefers among those within the limits, or null.
-const duct_candidate* best_within(const std::vector<duct_candidate>& all, const duct_design_limits& l, duct_units units) {
-    const duct_candidate* best = nullptr;
-    for (const duct_candidate& d : all)
-        if (breaks(d, l, units) == duct_limit::none && (!best || smaller(d, *best))) best = &d;
+const karvo::duct_candidate* best_within(const std::vector<karvo::duct_candidate>& all, const karvo::duct_design_limits& l, karvo::duct_units units) {
+    const karvo::duct_candidate* best = nullptr;
+    for (const karvo::duct_candidate& d : all)
+        if (breaks(d, l, units) == karvo::duct_limit::none && (!best || smaller(d, *best))) best = &d;
     return best;
 }
 
-int bits_in(duct_limit_set set) {
+int bits_in(karvo::duct_limit_set set) {
     int n = 0;
-    for (duct_limit l : karvo::duct_limits) n += duct_limit_in(set, l) ? 1 : 0;
+    for (karvo::duct_limit l : karvo::duct_limits) n += duct_limit_in(set, l) ? 1 : 0;
     return n;
 }
 
-duct_design search(duct_shape shape, double q, const duct_design_limits& l, double e, const duct_conditions& c,
-                   duct_units units) {
+karvo::duct_design search(karvo::duct_shape shape, double q, const karvo::duct_design_limits& l, double e, const karvo::duct_conditions& c,
+                   karvo::duct_units units) {
     const std::vector<double> sizes = standard_sizes(shape, units);
-    duct_design out{};
-    std::vector<duct_candidate> all;
-    if (shape == duct_shape::round) {
+    karvo::duct_design out{};
+    std::vector<karvo::duct_candidate> all;
+    if (shape == karvo::duct_shape::round) {
         for (double d : sizes) all.push_back(make(shape, d, d, q, e, c, units));
     } else {
         // A flat oval of equal axes would be a round duct.
-        const std::size_t first_long = shape == duct_shape::oval ? 1 : 0;
+        const std::size_t first_long = shape == karvo::duct_shape::oval ? 1 : 0;
         for (std::size_t i = 0; i < sizes.size(); ++i)
             for (std::size_t j = i + first_long; j < sizes.size(); ++j) {
                 // Ducts flatter than twice the aspect limit (or 8) are never chosen
@@ -148,24 +148,24 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
                 all.push_back(make(shape, sizes[i], sizes[j], q, e, c, units));
             }
     }
-    const duct_candidate* best = best_within(all, l, units);
+    const karvo::duct_candidate* best = best_within(all, l, units);
     if (!best) {
         out.found = false;
         // The fewest limits whose lifting together lets a duct through.
         for (int count = 1; count <= 4 && !out.unmet_all; ++count)
-            for (duct_limit_set set = 1; set < 32; ++set)
-                if (!duct_limit_in(set, duct_limit::none) && bits_in(set) == count &&
+            for (karvo::duct_limit_set set = 1; set < 32; ++set)
+                if (!duct_limit_in(set, karvo::duct_limit::none) && bits_in(set) == count &&
                     best_within(all, lifted(l, set), units))
                     out.unmet_all |= set;
-        if (!out.unmet_all) out.unmet_all = duct_limit_bit(duct_limit::friction);
+        if (!out.unmet_all) out.unmet_all = duct_limit_bit(karvo::duct_limit::friction);
         out.unmet = first_of(out.unmet_all);
         return out;
     }
     out.found = true;
     out.chosen = *best;
     // The duct ranked just below the chosen: the largest one the search ranks below it.
-    const duct_candidate* next = nullptr;
-    for (const duct_candidate& d : all)
+    const karvo::duct_candidate* next = nullptr;
+    for (const karvo::duct_candidate& d : all)
         if (smaller(d, *best) && (!next || smaller(*next, d))) next = &d;
     out.has_smaller = next != nullptr;
     if (!next) return out;
@@ -174,8 +174,8 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
     out.smaller_breaks = first_of(out.smaller_breaks_all);
     out.smaller_same_area =
         std::fabs(side_area(*next) - side_area(*best)) <= 1e-12 * std::fmax(side_area(*next), side_area(*best));
-    for (duct_limit one : karvo::duct_limits) {
-        const duct_candidate* without = best_within(all, lifted(l, duct_limit_bit(one)), units);
+    for (karvo::duct_limit one : karvo::duct_limits) {
+        const karvo::duct_candidate* without = best_within(all, lifted(l, duct_limit_bit(one)), units);
         if (without && smaller(*without, *best)) out.deciding |= duct_limit_bit(one);
     }
     if (!out.deciding) out.deciding = out.smaller_breaks_all;
@@ -184,12 +184,12 @@ duct_design search(duct_shape shape, double q, const duct_design_limits& l, doub
 }
 }  // namespace
 
-const duct_entry_range& duct_limit_range(duct_limit limit, duct_units units) {
-    static constexpr duct_entry_range aspect = {1.0, 20.0, "1 \u2264 aspect \u2264 20"};
+const karvo::duct_entry_range& duct_limit_range(karvo::duct_limit limit, karvo::duct_units units) {
+    static constexpr karvo::duct_entry_range aspect = {1.0, 20.0, "1 \u2264 aspect \u2264 20"};
     switch (limit) {
-    case duct_limit::velocity: return duct_cell_range(karvo::cell_velocity, units);
-    case duct_limit::height: return duct_cell_range(karvo::cell_diameter, units);
-    case duct_limit::aspect: return aspect;
+    case karvo::duct_limit::velocity: return duct_cell_range(karvo::cell_velocity, units);
+    case karvo::duct_limit::height: return duct_cell_range(karvo::cell_diameter, units);
+    case karvo::duct_limit::aspect: return aspect;
     default: return duct_cell_range(karvo::cell_friction, units);
     }
 }
@@ -201,7 +201,7 @@ double duct_oval_equivalent_diameter(double minor, double major) {
     return 1.55 * std::pow(duct_oval_area(minor, major), 0.625) / std::pow(perimeter, 0.25);
 }
 
-duct_design duct_design_size(duct_shape shape, double q, const duct_design_limits& limits, double e,
-                             const duct_conditions& c, duct_units units) {
+karvo::duct_design duct_design_size(karvo::duct_shape shape, double q, const karvo::duct_design_limits& limits, double e,
+                             const karvo::duct_conditions& c, karvo::duct_units units) {
     return search(shape, q, limits, e, c, units);
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // Friction rate of the duct of diameter d carrying flow q.
-double friction_at(double q, double d, double e, const duct_conditions& c) {
+double friction_at(double q, double d, double e, const karvo::duct_conditions& c) {
     return duct_friction_in(d, duct_velocity(q, d), e, c);
 }
 
@@ -18,7 +18,7 @@ bool within(double f, double ff, double tol) { return std::fabs(ff - f) <= tol *
 // the friction factor's correction switches in; a sign change of
 // f(d) - ff is therefore either a root or that jump, and at the jump both
 // sides lie within its 0.6 % height of ff.
-double bisect_diameter(double q, double ff, double e, const duct_conditions& c, double guess) {
+double bisect_diameter(double q, double ff, double e, const karvo::duct_conditions& c, double guess) {
     if (!(guess > 0.0) || !std::isfinite(guess)) guess = 12.0;
     double lo = guess, hi = guess;
     // lo: too small (friction above ff); hi: too large (friction below ff).
@@ -40,7 +40,7 @@ double bisect_diameter(double q, double ff, double e, const duct_conditions& c, 
 
 double duct_diameter_ff(double q, double ff, double e) { return duct_diameter_ff_in(q, ff, e, karvo::duct_standard_conditions); }
 
-double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions& c) {
+double duct_diameter_ff_in(double q, double ff, double e, const karvo::duct_conditions& c) {
     int counter = 0;
     double v;
     // Empirical first guess of the velocity, by friction rate.

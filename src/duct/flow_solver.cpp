@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-duct_flow_solution duct_flow_iterate(double q, double ff, double d, double e) {
+karvo::duct_flow_solution duct_flow_iterate(double q, double ff, double d, double e) {
     return duct_flow_iterate_in(q, ff, d, e, karvo::duct_standard_conditions);
 }
 
-duct_flow_solution duct_flow_iterate_in(double q, double ff, double d, double e, const duct_conditions& c) {
+karvo::duct_flow_solution duct_flow_iterate_in(double q, double ff, double d, double e, const karvo::duct_conditions& c) {
     int counter = 0;
     double q2 = q, d2;
     do {

@@ -25,21 +25,21 @@ constexpr double widest_side = 999.0;
 
 // The first row: the square's side and the side found for it, the shorter
 // first. Rounded sides are whole numbers; the list keeps them as integers.
-duct_rect_row first_row(double x, double y) {
+karvo::duct_rect_row first_row(double x, double y) {
     if (y < x) return {static_cast<int>(y), static_cast<int>(x), static_cast<float>(x / y)};
     return {static_cast<int>(x), static_cast<int>(y), static_cast<float>(y / x)};
 }
 constexpr int min_short_side_to_go_on = 2;
 }  // namespace
 
-duct_rect_rows duct_rect_list(double d, double aspect) {
-    duct_rect_rows list{};
+karvo::duct_rect_rows duct_rect_list(double d, double aspect) {
+    karvo::duct_rect_rows list{};
     list.count = 0;
     // The recalculation rules can size ducts far below any entered
     // diameter (a friction rate computed from a small, fast duct, then a
     // small flow), and far above it through the relations themselves.
     if (!(d >= duct_equivalent_diameter(1.0, 1.0))) {
-        list.fit = duct_rect_fit::too_small;
+        list.fit = karvo::duct_rect_fit::too_small;
         return list;
     }
     // The sides are tested before they are made integers: a list is made
@@ -48,10 +48,10 @@ duct_rect_rows duct_rect_list(double d, double aspect) {
     double x = square <= widest_side ? at_least_one_inch(duct_round(square)) : widest_side + 1;
     double y = x <= widest_side ? at_least_one_inch(duct_round(duct_rect(d, x))) : widest_side + 1;
     if (!(x <= widest_side && y <= widest_side)) {
-        list.fit = duct_rect_fit::too_large;
+        list.fit = karvo::duct_rect_fit::too_large;
         return list;
     }
-    list.fit = duct_rect_fit::listed;
+    list.fit = karvo::duct_rect_fit::listed;
     list.rows[0] = first_row(x, y);
     list.count = 1;
     // Each further row is one size step shorter; the first step is chosen
@@ -61,7 +61,7 @@ duct_rect_rows duct_rect_list(double d, double aspect) {
     double caspect = 0.0;
     do {
         double step = row_step(x);
-        const duct_rect_row& last = list.rows[list.count - 1];
+        const karvo::duct_rect_row& last = list.rows[list.count - 1];
         if (last.shorter - step < 1.0) break;
         x = last.shorter - step;
         y = at_least_one_inch(duct_round(duct_rect(d, x)));
@@ -85,23 +85,23 @@ double round_to_mm_step(double side) {
 }
 }  // namespace
 
-duct_rect_rows duct_rect_list_mm(double d_mm, double aspect) {
-    duct_rect_rows list{};
+karvo::duct_rect_rows duct_rect_list_mm(double d_mm, double aspect) {
+    karvo::duct_rect_rows list{};
     list.count = 0;
     // The relations are homogeneous in length: they hold in millimetres as
     // they do in inches.
     if (!(d_mm >= duct_equivalent_diameter(mm_step, mm_step))) {
-        list.fit = duct_rect_fit::too_small;
+        list.fit = karvo::duct_rect_fit::too_small;
         return list;
     }
     const double square = square_side_per_diameter * d_mm;
     double x = square <= mm_widest_side ? round_to_mm_step(square) : mm_widest_side + 1;
     double y = x <= mm_widest_side ? round_to_mm_step(duct_rect(d_mm, x)) : mm_widest_side + 1;
     if (!(x <= mm_widest_side && y <= mm_widest_side)) {
-        list.fit = duct_rect_fit::too_large;
+        list.fit = karvo::duct_rect_fit::too_large;
         return list;
     }
-    list.fit = duct_rect_fit::listed;
+    list.fit = karvo::duct_rect_fit::listed;
     list.rows[0] = first_row(x, y);
     list.count = 1;
     double caspect = 0.0;

@@ -8,7 +8,7 @@
 
 namespace {
 // By cell 1 to 5: inch-pound, metric with L/s, metric with m^3/h.
-constexpr duct_entry_range cell_ranges[3][5] = {{
+constexpr karvo::duct_entry_range cell_ranges[3][5] = {{
     {50, 200000, "50 \u2264 CFM \u2264 200,000"},
     {4, 120, "4 \u2264 Diameter \u2264 120"},
     {300, 10000, "300 \u2264 Velocity \u2264 10000"},
@@ -33,7 +33,7 @@ constexpr double metric_nudge = 1.0 + 1e-12;
 }  // namespace
 
 
-void duct_resize(double* parm, int cell, double e, const duct_conditions& c) {
+void duct_resize(double* parm, int cell, double e, const karvo::duct_conditions& c) {
     switch (cell) {
     case karvo::cell_flow:
     case karvo::cell_friction:
@@ -54,27 +54,27 @@ void duct_resize(double* parm, int cell, double e, const duct_conditions& c) {
     parm[5] = parm[4] * parm[3] / 100;
 }
 
-const duct_entry_range& duct_cell_range(int cell, duct_units units) {
+const karvo::duct_entry_range& duct_cell_range(int cell, karvo::duct_units units) {
     return cell_ranges[static_cast<int>(units)][cell < 1 ? 0 : cell > 5 ? 4 : cell - 1];
 }
 
-const duct_roughness_range& duct_roughness_range_for(duct_units units) {
-    return units == duct_units::ip ? karvo::duct_roughness_limits : karvo::duct_roughness_limits_mm;
+const karvo::duct_roughness_range& duct_roughness_range_for(karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? karvo::duct_roughness_limits : karvo::duct_roughness_limits_mm;
 }
 
-duct_startup_duct duct_startup_for(duct_units units) {
-    if (units == duct_units::ip) return karvo::duct_startup;
-    const double flow = units == duct_units::si_m3h ? 1800.0 : 500.0;
+karvo::duct_startup_duct duct_startup_for(karvo::duct_units units) {
+    if (units == karvo::duct_units::ip) return karvo::duct_startup;
+    const double flow = units == karvo::duct_units::si_m3h ? 1800.0 : 500.0;
     return {duct_to_ip(karvo::cell_flow, flow, units), duct_to_ip(karvo::cell_friction, 1.0, units),
             duct_to_ip(karvo::cell_length, 30.0, units), karvo::duct_startup.epsi, karvo::duct_startup.aspect};
 }
 
-int duct_shown_decimals(int cell, duct_units units) {
-    return shown_decimals[units == duct_units::ip ? 0 : 1][duct_cell_index(cell)];
+int duct_shown_decimals(int cell, karvo::duct_units units) {
+    return shown_decimals[units == karvo::duct_units::ip ? 0 : 1][duct_cell_index(cell)];
 }
 
-double duct_shown_value(int cell, double v, duct_units units) {
-    return units == duct_units::ip ? v : duct_from_ip(cell, v, units) * metric_nudge;
+double duct_shown_value(int cell, double v, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? v : duct_from_ip(cell, v, units) * metric_nudge;
 }
 
 const char* duct_cell_label(int cell) {
@@ -83,19 +83,19 @@ const char* duct_cell_label(int cell) {
     return labels[duct_cell_index(cell)];
 }
 
-duct_roughness_verdict duct_judge_roughness(double e, duct_units units) {
-    const duct_roughness_range& r = duct_roughness_range_for(units);
-    if (!(e >= r.accepted_lowest && e <= r.accepted_highest)) return duct_roughness_verdict::refused;
-    if (e < r.lowest || e > r.highest) return duct_roughness_verdict::taken_with_warning;
-    return duct_roughness_verdict::taken;
+karvo::duct_roughness_verdict duct_judge_roughness(double e, karvo::duct_units units) {
+    const karvo::duct_roughness_range& r = duct_roughness_range_for(units);
+    if (!(e >= r.accepted_lowest && e <= r.accepted_highest)) return karvo::duct_roughness_verdict::refused;
+    if (e < r.lowest || e > r.highest) return karvo::duct_roughness_verdict::taken_with_warning;
+    return karvo::duct_roughness_verdict::taken;
 }
 
-duct_rect_rows duct_rect_list_for(double d, double aspect, duct_units units) {
-    return units == duct_units::ip ? duct_rect_list(d, aspect) : duct_rect_list_mm(d * karvo::duct_mm_per_in, aspect);
+karvo::duct_rect_rows duct_rect_list_for(double d, double aspect, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? duct_rect_list(d, aspect) : duct_rect_list_mm(d * karvo::duct_mm_per_in, aspect);
 }
 
-double duct_size_up_for(double d, duct_units units) {
-    return units == duct_units::ip ? duct_size_up(d) : duct_size_up_mm(d * karvo::duct_mm_per_in);
+double duct_size_up_for(double d, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? duct_size_up(d) : duct_size_up_mm(d * karvo::duct_mm_per_in);
 }
 
 double duct_size_up(double d) {
@@ -104,7 +104,7 @@ double duct_size_up(double d) {
     return 4 * std::ceil(d / 4);
 }
 
-std::string duct_shown_text(int cell, double v_ip, duct_units units) {
+std::string duct_shown_text(int cell, double v_ip, karvo::duct_units units) {
     char text[400];
     const double v = duct_shown_value(cell, v_ip, units);
     const int decimals = duct_shown_decimals(cell, units);

@@ -11,18 +11,18 @@ namespace karvo {
 namespace {
 std::string material_list() {
     std::string list;
-    for (const duct_wall_material& m : karvo::duct_materials) list += (list.empty() ? "" : ", ") + std::string(m.id);
+    for (const karvo::duct_wall_material& m : karvo::duct_materials) list += (list.empty() ? "" : ", ") + std::string(m.id);
     return list;
 }
 }  // namespace
 
-bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
+bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, karvo::duct_units u,
                   double& epsi, std::string& id, std::string& error, std::vector<std::string>& warnings) {
     epsi = karvo::duct_startup.epsi;
     id = karvo::duct_materials[karvo::material_default].id;
     if (material) {
-        const duct_wall_material* found = nullptr;
-        for (const duct_wall_material& m : karvo::duct_materials)
+        const karvo::duct_wall_material* found = nullptr;
+        for (const karvo::duct_wall_material& m : karvo::duct_materials)
             if (strcasecmp(m.id, material->c_str()) == 0) found = &m;
         if (!found) {
             error = "material: " + quoted_text(*material) + " is not one of " + material_list();
@@ -31,19 +31,19 @@ bool resolve_wall(const std::optional<std::string>& material, const std::optiona
         epsi = found->epsi;
         id = found->id;
     } else if (roughness) {
-        const duct_roughness_range& lim = duct_roughness_range_for(u);
+        const karvo::duct_roughness_range& lim = duct_roughness_range_for(u);
         const double e = *roughness;
         const std::string unit = duct_roughness_unit_name(u);
         const std::string shown = shortest_text(e) + " " + unit;
         // The ranges as they act (the screen's refusal text names 0.0100
         // as the top of the usual range, though it goes to 0.015).
-        const duct_roughness_verdict verdict = duct_judge_roughness(e, u);
-        if (verdict == duct_roughness_verdict::refused) {
+        const karvo::duct_roughness_verdict verdict = duct_judge_roughness(e, u);
+        if (verdict == karvo::duct_roughness_verdict::refused) {
             error = "roughness: " + shown + " is out of range: " + shortest_text(lim.accepted_lowest) + " to " +
                     shortest_text(lim.accepted_highest) + " " + unit;
             return false;
         }
-        if (verdict == duct_roughness_verdict::taken_with_warning)
+        if (verdict == karvo::duct_roughness_verdict::taken_with_warning)
             warnings.push_back("roughness: " + shown + " taken, outside the usual " + shortest_text(lim.lowest) +
                                " to " + shortest_text(lim.highest) + " " + unit);
         epsi = duct_roughness_to_ft(e, u);
@@ -71,9 +71,9 @@ const char* sized_by_name(sized_by by) {
 size_outcome size_duct(const size_request& q) {
     size_outcome out;
     const int cell = sized_by_cell(q.by);
-    const duct_units u = q.settings.units;
-    const duct_conditions c = duct_settings_conditions(q.settings);
-    const duct_startup_duct start = duct_startup_for(u);
+    const karvo::duct_units u = q.settings.units;
+    const karvo::duct_conditions c = duct_settings_conditions(q.settings);
+    const karvo::duct_startup_duct start = duct_startup_for(u);
     const double length = q.length ? *q.length : duct_from_ip(karvo::cell_length, start.length, u);
     for (const std::string& e : {cell_range_error("flow", q.flow, karvo::cell_flow, u), cell_range_error(sized_by_name(q.by), q.value, cell, u),
                                  cell_range_error("length", length, karvo::cell_length, u)})
@@ -92,18 +92,18 @@ size_outcome size_duct(const size_request& q) {
     r.parm[4] = q.length ? duct_to_ip(karvo::cell_length, length, u) : start.length;
     duct_resize(r.parm, cell, r.epsi, c);
 
-    const bool metric = u != duct_units::ip;
+    const bool metric = u != karvo::duct_units::ip;
     r.next_size = duct_size_up_for(r.parm[1], u);
     const double next_in = metric ? r.next_size / karvo::duct_mm_per_in : r.next_size;
     r.next_velocity = duct_velocity(r.parm[0], next_in);
     r.next_friction = duct_friction_in(next_in, r.next_velocity, r.epsi, c);
     r.rectangles = duct_rect_list_for(r.parm[1], start.aspect, u);
-    duct_conditions ta = c, cw = c;
-    ta.model = duct_friction_model::altshul_tsal;
-    cw.model = duct_friction_model::colebrook;
+    karvo::duct_conditions ta = c, cw = c;
+    ta.model = karvo::duct_friction_model::altshul_tsal;
+    cw.model = karvo::duct_friction_model::colebrook;
     r.altshul_tsal_factor = duct_friction_factor(r.parm[1], r.parm[2], r.epsi, ta);
     r.colebrook_factor = duct_friction_factor(r.parm[1], r.parm[2], r.epsi, cw);
-    const duct_conditions& other = c.model == duct_friction_model::colebrook ? ta : cw;
+    const karvo::duct_conditions& other = c.model == karvo::duct_friction_model::colebrook ? ta : cw;
     r.other_model_deviation_pct = (duct_friction_in(r.parm[1], r.parm[2], r.epsi, other) / r.parm[3] - 1.0) * 100.0;
     const std::string laminar = turbulence_warning(r.parm[1], r.parm[2], c);
     if (!laminar.empty()) out.warnings.push_back(laminar);
@@ -111,38 +111,38 @@ size_outcome size_duct(const size_request& q) {
     return out;
 }
 
-std::string turbulence_warning(double d, double v, const duct_conditions& c) {
+std::string turbulence_warning(double d, double v, const karvo::duct_conditions& c) {
     const double re = duct_reynolds_in(d, v, c);
     if (re >= karvo::duct_turbulent_reynolds) return {};
     return "the flow is not turbulent (Reynolds number " + std::to_string(static_cast<long>(re)) + ", below " +
            std::to_string(static_cast<long>(karvo::duct_turbulent_reynolds)) + "): the friction relations do not hold";
 }
 
-const char* shape_name(duct_shape shape) {
+const char* shape_name(karvo::duct_shape shape) {
     switch (shape) {
-    case duct_shape::rect: return "rect";
-    case duct_shape::oval: return "oval";
+    case karvo::duct_shape::rect: return "rect";
+    case karvo::duct_shape::oval: return "oval";
     default: return "round";
     }
 }
 
-std::optional<duct_shape> shape_named(std::string_view name) {
-    for (duct_shape shape : {duct_shape::round, duct_shape::rect, duct_shape::oval})
+std::optional<karvo::duct_shape> shape_named(std::string_view name) {
+    for (karvo::duct_shape shape : {karvo::duct_shape::round, karvo::duct_shape::rect, karvo::duct_shape::oval})
         if (name == shape_name(shape)) return shape;
     return std::nullopt;
 }
 
-const char* shape_words(duct_shape shape) {
+const char* shape_words(karvo::duct_shape shape) {
     switch (shape) {
-    case duct_shape::rect: return "rectangular";
-    case duct_shape::oval: return "flat oval";
+    case karvo::duct_shape::rect: return "rectangular";
+    case karvo::duct_shape::oval: return "flat oval";
     default: return "round";
     }
 }
 
-std::string limit_names(duct_limit_set set) {
+std::string limit_names(karvo::duct_limit_set set) {
     std::vector<const char*> names;
-    for (duct_limit l : karvo::duct_limits)
+    for (karvo::duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) names.push_back(limit_name(l));
     std::string out;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -150,12 +150,12 @@ std::string limit_names(duct_limit_set set) {
     return out.empty() ? "none" : out;
 }
 
-const char* limit_name(duct_limit limit) {
+const char* limit_name(karvo::duct_limit limit) {
     switch (limit) {
-    case duct_limit::friction: return "friction";
-    case duct_limit::velocity: return "velocity";
-    case duct_limit::height: return "height";
-    case duct_limit::aspect: return "aspect";
+    case karvo::duct_limit::friction: return "friction";
+    case karvo::duct_limit::velocity: return "velocity";
+    case karvo::duct_limit::height: return "height";
+    case karvo::duct_limit::aspect: return "aspect";
     default: return "none";
     }
 }
@@ -163,16 +163,16 @@ const char* limit_name(duct_limit limit) {
 design_outcome design_duct(const design_request& q) {
     design_outcome out;
     out.settings = q.settings;
-    const duct_units u = q.settings.units;
-    auto limit_error = [&](const char* name, double v, duct_limit l) {
+    const karvo::duct_units u = q.settings.units;
+    auto limit_error = [&](const char* name, double v, karvo::duct_limit l) {
         const std::string problem = range_problem(v, duct_limit_range(l, u));
         return problem.empty() ? problem : std::string(name) + ": " + problem;
     };
     for (const std::string& e :
-         {cell_range_error("flow", q.flow, karvo::cell_flow, u), limit_error("max-friction", q.max_friction, duct_limit::friction),
-          q.max_velocity ? limit_error("max-velocity", *q.max_velocity, duct_limit::velocity) : std::string(),
-          q.max_height ? limit_error("max-height", *q.max_height, duct_limit::height) : std::string(),
-          limit_error("aspect-max", q.aspect_max, duct_limit::aspect),
+         {cell_range_error("flow", q.flow, karvo::cell_flow, u), limit_error("max-friction", q.max_friction, karvo::duct_limit::friction),
+          q.max_velocity ? limit_error("max-velocity", *q.max_velocity, karvo::duct_limit::velocity) : std::string(),
+          q.max_height ? limit_error("max-height", *q.max_height, karvo::duct_limit::height) : std::string(),
+          limit_error("aspect-max", q.aspect_max, karvo::duct_limit::aspect),
           q.length ? cell_range_error("length", *q.length, karvo::cell_length, u) : std::string()})
         if (!e.empty()) {
             out.error = e;
@@ -180,20 +180,20 @@ design_outcome design_duct(const design_request& q) {
         }
     if (!resolve_wall(q.material, q.roughness, u, out.epsi, out.material, out.error, out.warnings)) return out;
 
-    duct_design_limits limits{duct_to_ip(karvo::cell_friction, q.max_friction, u)};
+    karvo::duct_design_limits limits{duct_to_ip(karvo::cell_friction, q.max_friction, u)};
     if (q.max_velocity) limits.max_velocity = duct_to_ip(karvo::cell_velocity, *q.max_velocity, u);
     if (q.max_height) limits.max_height = duct_to_ip(karvo::cell_diameter, *q.max_height, u);
     limits.aspect_max = q.aspect_max;
     out.flow_ip = duct_to_ip(karvo::cell_flow, q.flow, u);
     if (q.length) out.length_ip = duct_to_ip(karvo::cell_length, *q.length, u);
-    const duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
+    const karvo::duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
     if (!d.found) {
         const bool several = (d.unmet_all & (d.unmet_all - 1)) != 0;
         out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_names(d.unmet_all) +
                     (several ? " limits cannot be met together" : " limit cannot be met");
         return out;
     }
-    const duct_conditions c = duct_settings_conditions(q.settings);
+    const karvo::duct_conditions c = duct_settings_conditions(q.settings);
     const double de = d.chosen.equivalent_diameter;
     const std::string laminar = turbulence_warning(de, duct_velocity(out.flow_ip, de), c);
     if (!laminar.empty()) out.warnings.push_back(laminar);

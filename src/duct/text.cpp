@@ -5,8 +5,8 @@
 
 namespace karvo {
 
-double output_value(double v, duct_units units) {
-    if (units == duct_units::ip) return v;
+double output_value(double v, karvo::duct_units units) {
+    if (units == karvo::duct_units::ip) return v;
     char text[40];
     auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
     double rounded = v;
@@ -71,12 +71,12 @@ std::string printable(std::string_view text) {
 
 std::string quoted_text(std::string_view text) { return "\"" + printable(text) + "\""; }
 
-std::string range_problem(double v, const duct_entry_range& r) {
+std::string range_problem(double v, const karvo::duct_entry_range& r) {
     if (duct_in_range(v, r)) return {};
     return shortest_text(v) + " is out of range: " + r.text;
 }
 
-std::string cell_range_error(const char* name, double v, int cell, duct_units units) {
+std::string cell_range_error(const char* name, double v, int cell, karvo::duct_units units) {
     const std::string problem = range_problem(v, duct_cell_range(cell, units));
     return problem.empty() ? problem : std::string(name) + ": " + problem;
 }

@@ -14,28 +14,28 @@ constexpr const char* names[3][karvo::duct_cells] = {
 };
 }  // namespace
 
-double duct_unit_factor(int cell, duct_units units) {
-    if (units == duct_units::ip) return 1.0;
-    if (units == duct_units::si_m3h && duct_cell_index(cell) == 0) return karvo::duct_m3h_per_cfm;
+double duct_unit_factor(int cell, karvo::duct_units units) {
+    if (units == karvo::duct_units::ip) return 1.0;
+    if (units == karvo::duct_units::si_m3h && duct_cell_index(cell) == 0) return karvo::duct_m3h_per_cfm;
     return metric_factors[duct_cell_index(cell)];
 }
 
-double duct_from_ip(int cell, double v, duct_units units) {
-    return units == duct_units::ip ? v : v * duct_unit_factor(cell, units);
+double duct_from_ip(int cell, double v, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? v : v * duct_unit_factor(cell, units);
 }
 
-double duct_to_ip(int cell, double v, duct_units units) {
-    return units == duct_units::ip ? v : v / duct_unit_factor(cell, units);
+double duct_to_ip(int cell, double v, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? v : v / duct_unit_factor(cell, units);
 }
 
-double duct_roughness_from_ft(double e, duct_units units) {
-    return units == duct_units::ip ? e : e * karvo::duct_mm_per_ft;
+double duct_roughness_from_ft(double e, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? e : e * karvo::duct_mm_per_ft;
 }
 
-double duct_roughness_to_ft(double e, duct_units units) {
-    return units == duct_units::ip ? e : e / karvo::duct_mm_per_ft;
+double duct_roughness_to_ft(double e, karvo::duct_units units) {
+    return units == karvo::duct_units::ip ? e : e / karvo::duct_mm_per_ft;
 }
 
-const char* duct_unit_name(int cell, duct_units units) { return names[static_cast<int>(units)][duct_cell_index(cell)]; }
+const char* duct_unit_name(int cell, karvo::duct_units units) { return names[static_cast<int>(units)][duct_cell_index(cell)]; }
 
-const char* duct_roughness_unit_name(duct_units units) { return units == duct_units::ip ? "ft" : "mm"; }
+const char* duct_roughness_unit_name(karvo::duct_units units) { return units == karvo::duct_units::ip ? "ft" : "mm"; }

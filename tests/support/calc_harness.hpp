@@ -58,12 +58,12 @@ public:
 
     // Runs the calculator from start-up through the keys; returns when they
     // have all been read and the program waits for another, or at exit.
-    void run(const keys_script& script, duct_units units = duct_units::ip) {
-        duct_settings settings;
+    void run(const keys_script& script, karvo::duct_units units = karvo::duct_units::ip) {
+        karvo::duct_settings settings;
         settings.units = units;
         run(script, settings);
     }
-    void run(const keys_script& script, const duct_settings& settings) {
+    void run(const keys_script& script, const karvo::duct_settings& settings) {
         hb.on_wait = [this](const pc_screen&) {
             if (state() && hb.script.empty()) st = *state();
         };
@@ -113,7 +113,7 @@ inline std::string at_column(int col, const std::string& shown) {
 inline std::string blank_status() { return std::string(38, ' '); }
 
 // The headless screen after the keys, from start-up in the mode.
-inline pc_screen headless_after(const keys_script& keys, duct_units units = duct_units::ip) {
+inline pc_screen headless_after(const keys_script& keys, karvo::duct_units units = karvo::duct_units::ip) {
     calc_run r;
     r.run(keys, units);
     return console_screen();

@@ -23,10 +23,10 @@ inline std::string calc_invariant_violation(const duct_state& st, const pc_scree
     if (s.stray_write) return "a write landed outside the screen";
     // The panel's rows for the current diameter in the mode: sides of 1 to
     // 999 in (or of 50 to 9999 mm), short first, ratios that are numbers.
-    const bool metric = st.settings.units != duct_units::ip;
-    duct_rect_rows rows = duct_rect_list_for(st.parm[1], st.aspect, st.settings.units);
+    const bool metric = st.settings.units != karvo::duct_units::ip;
+    karvo::duct_rect_rows rows = duct_rect_list_for(st.parm[1], st.aspect, st.settings.units);
     for (int i = 0; i < rows.count; ++i) {
-        const duct_rect_row& r = rows.rows[i];
+        const karvo::duct_rect_row& r = rows.rows[i];
         if (r.shorter < (metric ? 50 : 1) || r.longer < r.shorter || r.longer > (metric ? 9999 : 999) || !(r.ratio >= 1.0f))
             return "panel row " + std::to_string(i) + " is " + std::to_string(r.shorter) + " x " +
                    std::to_string(r.longer);

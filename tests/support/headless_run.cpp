@@ -3,7 +3,7 @@
 #include "console/conio.hpp"
 
 headless_result run_calculator(headless_backend& hb, const std::vector<std::uint16_t>& words,
-                               void (*observe)(const duct_state&), const duct_settings& settings) {
+                               void (*observe)(const duct_state&), const karvo::duct_settings& settings) {
     console_attach(&hb);
     for (std::uint16_t w : words) hb.type(w);
     headless_result r;

@@ -19,10 +19,10 @@ struct headless_result {
 // observe, when given, sees main's state at every key wait; settings are
 // those the calculator is started with.
 headless_result run_calculator(headless_backend& hb, const std::vector<std::uint16_t>& words,
-                               void (*observe)(const duct_state&) = nullptr, const duct_settings& settings = {});
+                               void (*observe)(const duct_state&) = nullptr, const karvo::duct_settings& settings = {});
 inline headless_result run_calculator(headless_backend& hb, const std::vector<std::uint16_t>& words,
-                                      void (*observe)(const duct_state&), duct_units units) {
-    duct_settings settings;
+                                      void (*observe)(const duct_state&), karvo::duct_units units) {
+    karvo::duct_settings settings;
     settings.units = units;
     return run_calculator(hb, words, observe, settings);
 }

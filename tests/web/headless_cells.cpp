@@ -14,13 +14,13 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    duct_units units = duct_units::ip;
+    karvo::duct_units units = karvo::duct_units::ip;
     std::vector<std::uint16_t> words;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--units" && i + 1 < argc) {
             const std::string u = argv[++i];
-            units = u == "si" ? duct_units::si : u == "si-m3h" ? duct_units::si_m3h : duct_units::ip;
+            units = u == "si" ? karvo::duct_units::si : u == "si-m3h" ? karvo::duct_units::si_m3h : karvo::duct_units::ip;
         } else if (a.rfind("t:", 0) == 0) {
             for (char c : a.substr(2)) words.push_back(keys::ascii_word(static_cast<std::uint8_t>(c)));
         } else {

@@ -14,7 +14,7 @@
 
 namespace {
 // The screen when the calculator waits for the key after these.
-pc_screen screen_after(std::initializer_list<std::uint16_t> keys, duct_units units = duct_units::ip) {
+pc_screen screen_after(std::initializer_list<std::uint16_t> keys, karvo::duct_units units = karvo::duct_units::ip) {
     headless_backend hb;
     run_calculator(hb, keys, nullptr, units);
     return console_screen();
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const std::uint16_t two = 0x0332, zero = 0x0B30, enter = 0x1C0D, alt_r = 0x1300;
     bool ok = write_file(dir + "/startup.svg", screen_to_svg(screen_after({}))) &&
               write_file(dir + "/session.svg", screen_to_svg(screen_after({two, zero, zero, zero, enter, alt_r}))) &&
-              write_file(dir + "/startup-si.svg", screen_to_svg(screen_after({}, duct_units::si)));
+              write_file(dir + "/startup-si.svg", screen_to_svg(screen_after({}, karvo::duct_units::si)));
     if (!ok) std::fprintf(stderr, "karvo_screenshot: cannot write into %s\n", dir.c_str());
     return ok ? 0 : 1;
 }

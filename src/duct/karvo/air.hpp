@@ -29,15 +29,17 @@
 
 #include "karvo/duct.hpp"
 
+namespace karvo {
 enum class duct_friction_model : int { altshul_tsal, colebrook };
+}  // namespace karvo
 
+namespace karvo {
 struct duct_conditions {
     double density_ratio = 1.0;    // rho / rho_s
     double viscosity_ratio = 1.0;  // mu / mu_s
-    duct_friction_model model = duct_friction_model::altshul_tsal;
+    karvo::duct_friction_model model = karvo::duct_friction_model::altshul_tsal;
 };
-namespace karvo {
-inline constexpr duct_conditions duct_standard_conditions{};
+inline constexpr karvo::duct_conditions duct_standard_conditions{};
 }  // namespace karvo
 
 namespace karvo {
@@ -56,10 +58,10 @@ double duct_kelvin_of_f(double t_f);
 
 // The conditions of air at temp_f (F) and altitude_ft (ft), with the model.
 // At 70 F and 0 ft both ratios are exactly 1.
-duct_conditions duct_air_conditions(double temp_f, double altitude_ft, duct_friction_model model);
+karvo::duct_conditions duct_air_conditions(double temp_f, double altitude_ft, karvo::duct_friction_model model);
 // The density ratio by the older exponent method of correcting the friction
 // rate, (rho/rho_s)^0.9 (mu/mu_s)^0.1, for comparison.
-double duct_exponent_method_ratio(const duct_conditions& c);
+double duct_exponent_method_ratio(const karvo::duct_conditions& c);
 
 // The Colebrook-White factor at Reynolds number re and relative roughness
 // rr (eps / D), solved to full double precision: Newton's method on
@@ -70,13 +72,13 @@ double duct_colebrook(double re, double rr);
 // factor of the model (Altshul with Tsal's correction, or Colebrook-White
 // without it), friction rate, and the solvers. With karvo::duct_standard_conditions
 // each gives exactly what its standard-air counterpart gives.
-double duct_reynolds_in(double d, double v, const duct_conditions& c);
+double duct_reynolds_in(double d, double v, const karvo::duct_conditions& c);
 // The Reynolds number below which the flow is not taken as turbulent: the
 // friction factors (Altshul-Tsal, Colebrook-White) hold from it upwards.
 namespace karvo {
 inline constexpr double duct_turbulent_reynolds = 4000.0;
 }  // namespace karvo
-double duct_friction_factor(double d, double v, double e, const duct_conditions& c);
-double duct_friction_in(double d, double v, double e, const duct_conditions& c);
-double duct_diameter_ff_in(double q, double ff, double e, const duct_conditions& c);
-duct_flow_solution duct_flow_iterate_in(double q, double ff, double d, double e, const duct_conditions& c);
+double duct_friction_factor(double d, double v, double e, const karvo::duct_conditions& c);
+double duct_friction_in(double d, double v, double e, const karvo::duct_conditions& c);
+double duct_diameter_ff_in(double q, double ff, double e, const karvo::duct_conditions& c);
+karvo::duct_flow_solution duct_flow_iterate_in(double q, double ff, double d, double e, const karvo::duct_conditions& c);

@@ -17,64 +17,76 @@
 
 #include <limits>
 
-enum class duct_shape : int { round, rect, oval };
-
-// The limit a duct breaks, or the one that decided the choice.
-enum class duct_limit : int { none, friction, velocity, height, aspect };
-// A set of limits, one bit (1 << limit) each.
-using duct_limit_set = unsigned;
-constexpr duct_limit_set duct_limit_bit(duct_limit l) { return 1u << static_cast<int>(l); }
-constexpr bool duct_limit_in(duct_limit_set set, duct_limit l) { return (set & duct_limit_bit(l)) != 0; }
-// The four limits in the order they are named.
 namespace karvo {
-inline constexpr duct_limit duct_limits[4] = {duct_limit::friction, duct_limit::velocity, duct_limit::height,
-                                              duct_limit::aspect};
+enum class duct_shape : int { round, rect, oval };
 }  // namespace karvo
 
+// The limit a duct breaks, or the one that decided the choice.
+namespace karvo {
+enum class duct_limit : int { none, friction, velocity, height, aspect };
+}  // namespace karvo
+// A set of limits, one bit (1 << limit) each.
+namespace karvo {
+using duct_limit_set = unsigned;
+}  // namespace karvo
+constexpr karvo::duct_limit_set duct_limit_bit(karvo::duct_limit l) { return 1u << static_cast<int>(l); }
+constexpr bool duct_limit_in(karvo::duct_limit_set set, karvo::duct_limit l) { return (set & duct_limit_bit(l)) != 0; }
+// The four limits in the order they are named.
+namespace karvo {
+inline constexpr karvo::duct_limit duct_limits[4] = {karvo::duct_limit::friction, karvo::duct_limit::velocity, karvo::duct_limit::height,
+                                              karvo::duct_limit::aspect};
+}  // namespace karvo
+
+namespace karvo {
 struct duct_design_limits {
     double max_friction;  // in. of water per 100 ft
     double max_velocity = std::numeric_limits<double>::infinity();  // ft/min
     double max_height = std::numeric_limits<double>::infinity();    // in: the depth, a round duct's diameter, the short side or minor axis
     double aspect_max = 4.0;                                         // long over short side
 };
+}  // namespace karvo
 
 // A standard duct: round (a the diameter), rectangular (a the short side,
 // b the long one) or flat oval (a the minor axis, b the major), sides in
 // the units' length (in or mm), the rest inch-pound.
+namespace karvo {
 struct duct_candidate {
-    duct_shape shape;
+    karvo::duct_shape shape;
     double a, b;
     double equivalent_diameter;  // in
     double area;                 // ft^2
     double velocity;             // ft/min, the flow over the real area
     double friction;             // in. of water per 100 ft
 };
+}  // namespace karvo
 
+namespace karvo {
 struct duct_design {
     bool found;
-    duct_candidate chosen;
+    karvo::duct_candidate chosen;
     // The limits that set the size: each one without which a smaller duct
     // would be chosen (when only several lifted together would let one
     // through, those the next smaller duct breaks). Empty when it is the
     // smallest size. decided_by is the first of them, or none.
-    duct_limit_set deciding;
-    duct_limit decided_by;
+    karvo::duct_limit_set deciding;
+    karvo::duct_limit decided_by;
     bool has_smaller;
-    duct_candidate smaller;            // the duct ranked just below the chosen one
+    karvo::duct_candidate smaller;            // the duct ranked just below the chosen one
     bool smaller_same_area;            // it has the chosen one's area and is squarer
-    duct_limit_set smaller_breaks_all; // every limit it breaks
-    duct_limit smaller_breaks;         // the first of them, in the order friction, velocity, height, aspect
+    karvo::duct_limit_set smaller_breaks_all; // every limit it breaks
+    karvo::duct_limit smaller_breaks;         // the first of them, in the order friction, velocity, height, aspect
     // When none is found: the limits that cannot be met together (the
     // fewest whose lifting lets a duct through; all such, when several
     // sets of that many would do).
-    duct_limit_set unmet_all;
-    duct_limit unmet;  // the first of them
+    karvo::duct_limit_set unmet_all;
+    karvo::duct_limit unmet;  // the first of them
 };
+}  // namespace karvo
 
 // The range a design limit must lie in, in the mode's units, and the text
 // that refuses one outside it: the friction and velocity limits those of
 // the screen's cells, the height the diameter's, the aspect 1 to 20.
-const duct_entry_range& duct_limit_range(duct_limit limit, duct_units units = duct_units::ip);
+const karvo::duct_entry_range& duct_limit_range(karvo::duct_limit limit, karvo::duct_units units = karvo::duct_units::ip);
 
 // Cross-section of a flat oval duct, pi a^2 / 4 + a (M - a), in the square
 // of the axes' unit.
@@ -89,5 +101,5 @@ double duct_oval_equivalent_diameter(double minor, double major);
 // a 50 mm step for sides and axes. Rectangles and ovals are chosen by the
 // least area, ties going to the squarer; their velocity is the flow over
 // their own area. A flat oval's major axis is longer than its minor axis.
-duct_design duct_design_size(duct_shape shape, double q, const duct_design_limits& limits, double e,
-                             const duct_conditions& c, duct_units units);
+karvo::duct_design duct_design_size(karvo::duct_shape shape, double q, const karvo::duct_design_limits& limits, double e,
+                             const karvo::duct_conditions& c, karvo::duct_units units);

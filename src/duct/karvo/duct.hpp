@@ -87,6 +87,7 @@ double duct_rect(double d, double a);
 // The panel of rectangles with the friction loss of a round duct: from the
 // square to flat, on the size steps. Each row is a short and a long side
 // (in) and their ratio in single precision, as the panel shows it.
+namespace karvo {
 struct duct_rect_row {
     int shorter, longer;
     float ratio;
@@ -97,10 +98,11 @@ enum class duct_rect_fit : unsigned char {
     too_large,  // the first row's sides would pass three digits (or d is infinite): none
 };
 struct duct_rect_rows {
-    duct_rect_fit fit;
+    karvo::duct_rect_fit fit;
     int count;
-    duct_rect_row rows[15];
+    karvo::duct_rect_row rows[15];
 };
+}  // namespace karvo
 // The largest standard duct design sizing tries (in).
 namespace karvo {
 constexpr double duct_rect_max_diameter = 400.0;
@@ -109,7 +111,7 @@ constexpr double duct_rect_max_diameter = 400.0;
 // short side reaches aspect, at a short side of 2 in or less, at 15 rows,
 // or before a row whose long side would pass 999 in. No side is below 1 in: below a diameter of about 1.889 in the
 // first row is the whole list.
-duct_rect_rows duct_rect_list(double d, double aspect);
+karvo::duct_rect_rows duct_rect_list(double d, double aspect);
 
 // The panel's rectangles in millimetres for a round duct of d_mm: sides on
 // a 50 mm step, the square's side and each long side rounded to the
@@ -119,15 +121,17 @@ duct_rect_rows duct_rect_list(double d, double aspect);
 // whose long side would pass 9999 mm ends the list. too_small below the
 // equivalent diameter of 50 x 50 mm; too_large when even the first row's
 // sides pass 9999 mm.
-duct_rect_rows duct_rect_list_mm(double d_mm, double aspect);
+karvo::duct_rect_rows duct_rect_list_mm(double d_mm, double aspect);
 
 // The flow (CFM) that the round duct of diameter d (in) carries at
 // friction rate ff (in. of water per 100 ft) with roughness e (ft),
 // iterated from the starting flow q (CFM): each pass sizes the running
 // estimate with duct_diameter_ff and scales it by (d / d2)^2, until that
 // diameter is within 1 % of d or 20 passes have run.
+namespace karvo {
 struct duct_flow_solution {
     double flow;  // CFM, the estimate of the last pass
     int passes;   // 1 to 20
 };
-duct_flow_solution duct_flow_iterate(double q, double ff, double d, double e);
+}  // namespace karvo
+karvo::duct_flow_solution duct_flow_iterate(double q, double ff, double d, double e);

@@ -23,7 +23,7 @@ enum class sized_by { friction, diameter, velocity };
 // Every value in the units of the settings' mode; the air and the model
 // are the settings'.
 struct size_request {
-    duct_settings settings;
+    karvo::duct_settings settings;
     double flow = 0;
     sized_by by = sized_by::friction;
     double value = 0;                     // friction rate, diameter or velocity
@@ -33,15 +33,15 @@ struct size_request {
 };
 
 struct size_result {
-    duct_units units;        // the settings' mode
-    duct_settings settings;
+    karvo::duct_units units;        // the settings' mode
+    karvo::duct_settings settings;
     double parm[6];          // inch-pound: flow, diameter, velocity, friction rate, length, pressure drop
     double epsi;             // ft
     std::string material;    // its id, or "custom" for a typed roughness
     double next_size;        // the next round size up, in the mode's unit (in or mm)
     double next_velocity;    // inch-pound, at that size
     double next_friction;    // inch-pound, at that size
-    duct_rect_rows rectangles;  // sides in the mode's unit (in or mm)
+    karvo::duct_rect_rows rectangles;  // sides in the mode's unit (in or mm)
     // Both friction factors at the duct sized, and how far the friction
     // rate of the model not used lies from the one used, in percent.
     double altshul_tsal_factor, colebrook_factor;
@@ -63,21 +63,21 @@ const char* sized_by_name(sized_by by);
 // roughness in the mode's unit (the default material when neither is
 // given); false with the reason in error when refused. A roughness outside
 // the usual range is taken with a warning, added to warnings.
-bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, duct_units u,
+bool resolve_wall(const std::optional<std::string>& material, const std::optional<double>& roughness, karvo::duct_units u,
                   double& epsi, std::string& id, std::string& error, std::vector<std::string>& warnings);
 
 // The warning for a duct of diameter d (in) at velocity v (ft/min) whose
 // flow is not turbulent, or nothing.
-std::string turbulence_warning(double d, double v, const duct_conditions& c);
+std::string turbulence_warning(double d, double v, const karvo::duct_conditions& c);
 
 // Checks the request against the screen's entry ranges and sizes it.
 size_outcome size_duct(const size_request& request);
 
 // Every value in the units of the settings' mode.
 struct design_request {
-    duct_settings settings;
+    karvo::duct_settings settings;
     double flow = 0;
-    duct_shape shape = duct_shape::round;
+    karvo::duct_shape shape = karvo::duct_shape::round;
     double max_friction = 0;
     std::optional<double> max_velocity, max_height;
     double aspect_max = 4;
@@ -87,8 +87,8 @@ struct design_request {
 };
 
 struct design_outcome {
-    std::optional<duct_design> design;  // nothing when refused
-    duct_settings settings;
+    std::optional<karvo::duct_design> design;  // nothing when refused
+    karvo::duct_settings settings;
     double flow_ip = 0, epsi = 0;
     std::optional<double> length_ip;  // ft, when given: the pressure drop is the chosen duct's over it
     std::string material;
@@ -102,20 +102,20 @@ design_outcome design_duct(const design_request& request);
 
 // A shape's name in options and files ("round", "rect", "oval"), the shape
 // such a name gives, and its words in text ("round", "rectangular", "flat oval").
-const char* shape_name(duct_shape shape);
-std::optional<duct_shape> shape_named(std::string_view name);
-const char* shape_words(duct_shape shape);
-const char* limit_name(duct_limit limit);
+const char* shape_name(karvo::duct_shape shape);
+std::optional<karvo::duct_shape> shape_named(std::string_view name);
+const char* shape_words(karvo::duct_shape shape);
+const char* limit_name(karvo::duct_limit limit);
 // "velocity", "friction and velocity", "friction, height and aspect".
-std::string limit_names(duct_limit_set set);
+std::string limit_names(karvo::duct_limit_set set);
 
 // A shape's name in options and files ("round", "rect", "oval"), the shape
 // such a name gives, and its words in text ("round", "rectangular", "flat oval").
-const char* shape_name(duct_shape shape);
-std::optional<duct_shape> shape_named(std::string_view name);
-const char* shape_words(duct_shape shape);
-const char* limit_name(duct_limit limit);
+const char* shape_name(karvo::duct_shape shape);
+std::optional<karvo::duct_shape> shape_named(std::string_view name);
+const char* shape_words(karvo::duct_shape shape);
+const char* limit_name(karvo::duct_limit limit);
 // "velocity", "friction and velocity", "friction, height and aspect".
-std::string limit_names(duct_limit_set set);
+std::string limit_names(karvo::duct_limit_set set);
 
 }  // namespace karvo

@@ -16,7 +16,7 @@ namespace karvo {
 // last-bit error: they are given to 15 significant digits, the precision a
 // conversion keeps (30 m, not 29.999999999999996). Inch-pound values are
 // given as they are, at full precision.
-double output_value(double v, duct_units units);
+double output_value(double v, karvo::duct_units units);
 
 // The shortest text that reads back to the same double, in plain decimals
 // from 1e-6 to 1e15 ("0.1", "1000", "0.0003", "13.906452872192926") and
@@ -33,9 +33,9 @@ std::string printable(std::string_view text);
 std::string quoted_text(std::string_view text);
 
 // "20 is out of range: 50 ≤ CFM ≤ 200,000" (empty when v lies inside r).
-std::string range_problem(double v, const duct_entry_range& r);
+std::string range_problem(double v, const karvo::duct_entry_range& r);
 // "flow: 20 is out of range: 50 ≤ CFM ≤ 200,000" for a value of field name
 // typed as cell in the mode, or nothing when v lies inside its range.
-std::string cell_range_error(const char* name, double v, int cell, duct_units units);
+std::string cell_range_error(const char* name, double v, int cell, karvo::duct_units units);
 
 }  // namespace karvo

@@ -14,11 +14,13 @@
 //   so 1 in. of water per 100 ft = 249.08891 / 30.48 Pa/m = 8.1722083 Pa/m.
 #pragma once
 
+namespace karvo {
 enum class duct_units : int {
     ip,      // CFM, in, ft/min, in. of water per 100 ft, ft, in. of water; roughness ft
     si,      // L/s, mm, m/s, Pa/m, m, Pa; roughness mm
     si_m3h,  // the same with the flow in m^3/h
 };
+}  // namespace karvo
 
 namespace karvo {
 inline constexpr double duct_m_per_ft = 0.3048;
@@ -34,15 +36,15 @@ inline constexpr double duct_pa_per_m_per_inwg_per_100ft = karvo::duct_pa_per_in
 // How many units of the mode make one inch-pound unit of quantity cell
 // (1 flow, 2 diameter, 3 velocity, 4 friction rate, 5 length, 6 pressure
 // drop); 1 in inch-pound.
-double duct_unit_factor(int cell, duct_units units);
+double duct_unit_factor(int cell, karvo::duct_units units);
 // A value of cell in the mode's units from inch-pound, and back.
-double duct_from_ip(int cell, double v, duct_units units);
-double duct_to_ip(int cell, double v, duct_units units);
+double duct_from_ip(int cell, double v, karvo::duct_units units);
+double duct_to_ip(int cell, double v, karvo::duct_units units);
 // Roughness: feet to the mode's unit (ft or mm) and back.
-double duct_roughness_from_ft(double e, duct_units units);
-double duct_roughness_to_ft(double e, duct_units units);
+double duct_roughness_from_ft(double e, karvo::duct_units units);
+double duct_roughness_to_ft(double e, karvo::duct_units units);
 
 // The unit names of a mode, for people ("L/s", "m³/h", "in. of water per
 // 100 ft"), UTF-8, by cell 1 to 6; and the roughness unit.
-const char* duct_unit_name(int cell, duct_units units);
-const char* duct_roughness_unit_name(duct_units units);
+const char* duct_unit_name(int cell, karvo::duct_units units);
+const char* duct_roughness_unit_name(karvo::duct_units units);
