@@ -3,6 +3,7 @@
 #include "karvo/air.hpp"
 #include "karvo/rules.hpp"
 #include "karvo/settings.hpp"
+#include "python_oracle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,7 @@ std::string fluids_over_the_grid(const std::string& function) {
     program += "]:\n  for rr in [";
     for (double rr : grid_roughness()) program += std::to_string(rr) + ",";
     program += "]:\n    print(repr(re), repr(rr), repr(" + function + "(re, rr)))\n";
-    const std::string path = testing::TempDir() + function + "_grid.py";
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) return {};
-    std::fputs(program.c_str(), f);
-    std::fclose(f);
-    std::FILE* p = popen(("/usr/bin/python3 " + path).c_str(), "r");
-    if (!p) return {};
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    return pclose(p) == 0 ? out : std::string();
+    return python_output(program, function + "_grid");
 }
 
 // Each factor of the grid against the oracle's, to rel relative; how many.
