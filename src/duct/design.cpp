@@ -27,30 +27,6 @@ std::vector<double> standard_sizes(karvo::duct_shape shape, karvo::duct_units un
 // Inches in one of the units' lengths.
 double inches_per_unit(karvo::duct_units units) { return units == karvo::duct_units::ip ? 1.0 : 1.0 / karvo::duct_mm_per_in; }
 
-karvo::duct_candidate make(karvo::duct_shape shape, double a, double b, double q, double e, const karvo::duct_conditions& c,
-                    karvo::duct_units units) {
-    const double ai = a * inches_per_unit(units), bi = b * inches_per_unit(units);
-    karvo::duct_candidate d{shape, a, b, 0, 0, 0, 0};
-    switch (shape) {
-    case karvo::duct_shape::round:
-        d.equivalent_diameter = ai;
-        d.area = karvo::duct_pi * ai * ai / 576.0;
-        break;
-    case karvo::duct_shape::rect:
-        d.equivalent_diameter = duct_equivalent_diameter(ai, bi);
-        d.area = ai * bi / 144.0;
-        break;
-    case karvo::duct_shape::oval:
-        d.equivalent_diameter = duct_oval_equivalent_diameter(ai, bi);
-        d.area = duct_oval_area(ai, bi) / 144.0;
-        break;
-    }
-    d.velocity = q / d.area;
-    // The friction rate of the equivalent round duct at its own velocity:
-    // the same flow, the same loss.
-    d.friction = duct_friction_in(d.equivalent_diameter, duct_velocity(q, d.equivalent_diameter), e, c);
-    return d;
-}
 
 // The first limit the duct breaks, in order; none when it meets them all.
 // The height is the depth: a round duct's diameter, the short side of the
@@ -136,7 +112,7 @@ karvo::duct_design search(karvo::duct_shape shape, double q, const karvo::duct_d
     karvo::duct_design out{};
     std::vector<karvo::duct_candidate> all;
     if (shape == karvo::duct_shape::round) {
-        for (double d : sizes) all.push_back(make(shape, d, d, q, e, c, units));
+        for (double d : sizes) all.push_back(duct_rated(shape, d, d, q, e, c, units));
     } else {
         // A flat oval of equal axes would be a round duct.
         const std::size_t first_long = shape == karvo::duct_shape::oval ? 1 : 0;
@@ -145,7 +121,7 @@ karvo::duct_design search(karvo::duct_shape shape, double q, const karvo::duct_d
                 // Ducts flatter than twice the aspect limit (or 8) are never chosen
                 // nor the next smaller; past them nothing is tried.
                 if (sizes[j] > std::fmax(2 * l.aspect_max, 8.0) * sizes[i] + 1e-9) break;
-                all.push_back(make(shape, sizes[i], sizes[j], q, e, c, units));
+                all.push_back(duct_rated(shape, sizes[i], sizes[j], q, e, c, units));
             }
     }
     const karvo::duct_candidate* best = best_within(all, l, units);
@@ -204,4 +180,29 @@ double duct_oval_equivalent_diameter(double minor, double major) {
 karvo::duct_design duct_design_size(karvo::duct_shape shape, double q, const karvo::duct_design_limits& limits, double e,
                              const karvo::duct_conditions& c, karvo::duct_units units) {
     return search(shape, q, limits, e, c, units);
+}
+
+karvo::duct_candidate duct_rated(karvo::duct_shape shape, double a, double b, double q, double e, const karvo::duct_conditions& c,
+                    karvo::duct_units units) {
+    const double ai = a * inches_per_unit(units), bi = b * inches_per_unit(units);
+    karvo::duct_candidate d{shape, a, b, 0, 0, 0, 0};
+    switch (shape) {
+    case karvo::duct_shape::round:
+        d.equivalent_diameter = ai;
+        d.area = karvo::duct_pi * ai * ai / 576.0;
+        break;
+    case karvo::duct_shape::rect:
+        d.equivalent_diameter = duct_equivalent_diameter(ai, bi);
+        d.area = ai * bi / 144.0;
+        break;
+    case karvo::duct_shape::oval:
+        d.equivalent_diameter = duct_oval_equivalent_diameter(ai, bi);
+        d.area = duct_oval_area(ai, bi) / 144.0;
+        break;
+    }
+    d.velocity = q / d.area;
+    // The friction rate of the equivalent round duct at its own velocity:
+    // the same flow, the same loss.
+    d.friction = duct_friction_in(d.equivalent_diameter, duct_velocity(q, d.equivalent_diameter), e, c);
+    return d;
 }

@@ -94,6 +94,13 @@ double duct_oval_area(double minor, double major);
 // Heyt-Diaz equivalent diameter of a flat oval duct (any one length unit).
 double duct_oval_equivalent_diameter(double minor, double major);
 
+// A duct of the shape with sides a and b (b = a for a round one) in the
+// units' length carrying flow q (CFM), with roughness e (ft) in the
+// conditions c: its equivalent diameter, area, velocity by its own area,
+// and the friction rate of the equivalent round duct at the same flow.
+karvo::duct_candidate duct_rated(karvo::duct_shape shape, double a, double b, double q, double e,
+                                 const karvo::duct_conditions& c, karvo::duct_units units);
+
 // The smallest standard duct of the shape that carries flow q (CFM) within
 // the limits, with roughness e (ft) in the conditions c. Sizes: inch-pound
 // the duct size steps (whole inches to 20, even inches to 52, multiples
