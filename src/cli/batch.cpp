@@ -63,10 +63,11 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
     row_request out;
     // The quantity each column holds: a cell of the screen, or the roughness
     // (-1: not a quantity with a unit).
-    static constexpr int quantity_of[column_count] = {karvo::cell_flow,     karvo::cell_friction, karvo::cell_diameter, karvo::cell_velocity,
-                                                      karvo::cell_length,   -1,            roughness_quantity, -1,
-                                                      -1,            karvo::cell_friction, karvo::cell_velocity, -1,
-                                                      karvo::cell_diameter, -1};
+    using namespace karvo;
+    static constexpr int quantity_of[column_count] = {cell_flow,     cell_friction, cell_diameter, cell_velocity,
+                                                      cell_length,   -1,            roughness_quantity, -1,
+                                                      -1,            cell_friction, cell_velocity, -1,
+                                                      cell_diameter, -1};
     // The value read from column c, or the reason it has none.
     auto take = [&](column c, const quantity_read& v, double& into) {
         if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;
@@ -271,11 +272,15 @@ std::string batch_run::header_hint() const {
     const bool utf16 = all.find('\0') != std::string::npos || all.rfind("\xff\xfe", 0) == 0 || all.rfind("\xfe\xff", 0) == 0;
     if (utf16) return "the file looks like UTF-16: save it as UTF-8";
     if (header_.size() != 1) return {};
-    const struct { char c; const char* option; } others[] = {{',', "','"}, {';', "';'"}, {'\t', "tab"}};
-    for (const auto& other : others)
+    // The delimiters --delimiter takes, as it spells them.
+    const struct { char c; const char* name; const char* option; } delimiters[] = {
+        {',', ",", "','"}, {';', ";", "';'"}, {'\t', "tab", "tab"}};
+    const char* own = "";
+    for (const auto& d : delimiters)
+        if (d.c == o_.delimiter) own = d.name;
+    for (const auto& other : delimiters)
         if (other.c != o_.delimiter && all.find(other.c) != std::string::npos)
-            return std::string("no ") + (o_.delimiter == '\t' ? "tab" : std::string(1, o_.delimiter)) +
-                   " in the header; try --delimiter " + other.option;
+            return std::string("no ") + own + " in the header; try --delimiter " + other.option;
     return {};
 }
 

@@ -345,7 +345,7 @@ cli_outcome parse_and_run(int argc, char** argv) {
     app.require_subcommand(0, 1);
     bool si = false;
     settings_options calculator;
-    CLI::Option* si_opt = app.add_flag("--si", si, "The calculator in metric units, the flow in L/s (as --units si)");
+    app.add_flag("--si", si, "The calculator in metric units, the flow in L/s (as --units si)");
     add_settings(&app, calculator, "The units, of the calculator or of the subcommand after: ip, si or si-m3h (default ip)");
     std::string palette;
     app.add_option("--palette", palette,
@@ -379,7 +379,7 @@ cli_outcome parse_and_run(int argc, char** argv) {
     }
     // What stands before a subcommand means what it means after it.
     settings_text before = given(calculator);
-    if (si_opt->count()) before.units = "si";
+    if (si) before.units = "si";
     if (app.got_subcommand("size")) {
         size.chosen = given(size.settings);
         if (!merge_settings(before, size.chosen)) return ended(cli_usage);

@@ -30,7 +30,15 @@ std::string duct_words(const karvo::duct_candidate& c, karvo::duct_units u) {
 }
 
 // The names of a set of limits, as a JSON array.
-nlohmann::ordered_json limit_list(karvo::duct_limit_set set);
+nlohmann::ordered_json limit_list(karvo::duct_limit_set set) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (karvo::duct_limit l : karvo::duct_limits)
+        if (duct_limit_in(set, l)) list.push_back(limit_name(l));
+    return list;
+}
+
+// The chosen duct's pressure drop over the length given (in. of water).
+double pressure_drop(const design_outcome& o) { return duct_pressure_drop(*o.length_ip, o.design->chosen.friction); }
 
 nlohmann::ordered_json candidate_json(const karvo::duct_candidate& c, karvo::duct_units u) {
     nlohmann::ordered_json j;
@@ -47,26 +55,6 @@ nlohmann::ordered_json candidate_json(const karvo::duct_candidate& c, karvo::duc
 }
 }  // namespace
 
-
-
-
-namespace {
-nlohmann::ordered_json limit_list(karvo::duct_limit_set set) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (karvo::duct_limit l : karvo::duct_limits)
-        if (duct_limit_in(set, l)) list.push_back(limit_name(l));
-    return list;
-}
-}  // namespace
-
-
-
-
-namespace {
-// The chosen duct's pressure drop over the length given (in. of water).
-double pressure_drop(const design_outcome& o) { return o.design->chosen.friction * *o.length_ip / 100.0; }
-}  // namespace
-
 std::string design_text(const design_outcome& o) {
     const karvo::duct_units u = o.settings.units;
     const karvo::duct_design& d = *o.design;
@@ -81,7 +69,7 @@ std::string design_text(const design_outcome& o) {
                duct_unit_name(karvo::cell_pressure_drop, u) + " over " + duct_shown_text(karvo::cell_length, *o.length_ip, u) + " " +
                duct_unit_name(karvo::cell_length, u) + "\n";
     if (d.has_smaller) {
-        const bool several = (d.smaller_breaks_all & (d.smaller_breaks_all - 1)) != 0;
+        const bool several = duct_limit_count(d.smaller_breaks_all) > 1;
         out += "Decided by      " + limit_names(d.deciding) + ": " +
                (d.smaller_same_area ? "the squarer " : "the next smaller, ") + duct_words(d.smaller, u) +
                (d.smaller_same_area ? " of the same area" : ",") + " breaks the " + limit_names(d.smaller_breaks_all) +

@@ -87,16 +87,16 @@ bool output_file::open(const std::string& target, std::string& why) {
         why = cannot(target);
         return false;
     }
-    return open_temporary(dir_, why);
+    return open_temporary(why);
 }
 
-bool output_file::open_temporary(const std::string& dir, std::string& why) {
+bool output_file::open_temporary(std::string& why) {
     const mode_t mode = mode_for(path_);
     // An unnamed file vanishes with the process however it ends; naming it
     // later goes through /proc.
 #ifdef O_TMPFILE
     if (::access("/proc/self/fd", X_OK) == 0) {
-        fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ = ::open(dir_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             way_ = way::unnamed;
             ::fchmod(fd_, mode);
@@ -108,7 +108,7 @@ bool output_file::open_temporary(const std::string& dir, std::string& why) {
         }
     }
 #endif
-    std::string pattern = dir + "/." + base_of(path_) + ".karvo-XXXXXX";
+    std::string pattern = dir_ + "/." + base_of(path_) + ".karvo-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     fd_ = ::mkstemp(name.data());
@@ -142,9 +142,11 @@ bool output_file::commit(std::string& why) {
         }
         ok = !temp_.empty();
     }
+    // The reason reported is the first failure's: close may change errno.
     const int saved = errno;
-    ok = ::close(fd_) == 0 && ok;
-    if (ok) errno = saved;
+    const bool closed = ::close(fd_) == 0;
+    if (closed) errno = saved;
+    ok = closed && ok;
     fd_ = -1;
     const way how = way_;
     way_ = way::none;

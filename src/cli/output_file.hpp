@@ -31,7 +31,8 @@ public:
 
 private:
     enum class way { none, unnamed, hidden, in_place, standard_output };
-    bool open_temporary(const std::string& dir, std::string& why);
+    // A file in the target's folder that becomes the target at commit.
+    bool open_temporary(std::string& why);
     std::string target_, path_, dir_, temp_;
     int fd_ = -1;
     way way_ = way::none;

@@ -11,22 +11,24 @@ namespace {
 struct unit_spelling {
     int quantity;
     const char* spelling;  // as listed; matched in any case
-    karvo::duct_units mode;       // the mode whose unit it is
+    karvo::duct_units mode;  // the mode whose unit it is
 };
 // The first spelling of each unit of a quantity is the one listed.
+using karvo::cell_diameter, karvo::cell_flow, karvo::cell_friction, karvo::cell_length, karvo::cell_velocity;
+constexpr karvo::duct_units ip = karvo::duct_units::ip, si = karvo::duct_units::si, si_m3h = karvo::duct_units::si_m3h;
 constexpr unit_spelling spellings[] = {
-    {karvo::cell_flow, "CFM", karvo::duct_units::ip},         {karvo::cell_flow, "L/s", karvo::duct_units::si},
-    {karvo::cell_flow, "m3/h", karvo::duct_units::si_m3h},    {karvo::cell_flow, "lps", karvo::duct_units::si},
-    {karvo::cell_flow, "m\u00b3/h", karvo::duct_units::si_m3h},
-    {karvo::cell_diameter, "in", karvo::duct_units::ip},      {karvo::cell_diameter, "mm", karvo::duct_units::si},
-    {karvo::cell_velocity, "ft/min", karvo::duct_units::ip},  {karvo::cell_velocity, "m/s", karvo::duct_units::si},
-    {karvo::cell_velocity, "fpm", karvo::duct_units::ip},
-    {karvo::cell_friction, "in/100ft", karvo::duct_units::ip}, {karvo::cell_friction, "Pa/m", karvo::duct_units::si},
-    {karvo::cell_length, "ft", karvo::duct_units::ip},        {karvo::cell_length, "m", karvo::duct_units::si},
-    {roughness_quantity, "ft", karvo::duct_units::ip}, {roughness_quantity, "mm", karvo::duct_units::si},
-    {temperature_quantity, "F", karvo::duct_units::ip}, {temperature_quantity, "C", karvo::duct_units::si},
-    {temperature_quantity, "\u00b0F", karvo::duct_units::ip}, {temperature_quantity, "\u00b0C", karvo::duct_units::si},
-    {altitude_quantity, "ft", karvo::duct_units::ip},  {altitude_quantity, "m", karvo::duct_units::si},
+    {cell_flow, "CFM", ip},                {cell_flow, "L/s", si},
+    {cell_flow, "m3/h", si_m3h},           {cell_flow, "lps", si},
+    {cell_flow, "m\u00b3/h", si_m3h},
+    {cell_diameter, "in", ip},             {cell_diameter, "mm", si},
+    {cell_velocity, "ft/min", ip},         {cell_velocity, "m/s", si},
+    {cell_velocity, "fpm", ip},
+    {cell_friction, "in/100ft", ip},       {cell_friction, "Pa/m", si},
+    {cell_length, "ft", ip},               {cell_length, "m", si},
+    {roughness_quantity, "ft", ip},        {roughness_quantity, "mm", si},
+    {temperature_quantity, "F", ip},       {temperature_quantity, "C", si},
+    {temperature_quantity, "\u00b0F", ip}, {temperature_quantity, "\u00b0C", si},
+    {altitude_quantity, "ft", ip},         {altitude_quantity, "m", si},
 };
 
 std::string units_of(int quantity) {

@@ -72,7 +72,7 @@ int cprintf(const char* fmt, ...) {
         }
         // %[flags][width][.precision][l]conversion. Every flag and digit
         // is read, however many there are, so that the conversion and its
-        // argument stay paired; the spec handed on keeps each flag once
+        // argument stay paired; the format handed to snprintf keeps each flag once
         // and the numbers clamped to what the output buffer can hold.
         const char* start = p++;
         char flags[8] = {};

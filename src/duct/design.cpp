@@ -52,9 +52,13 @@ double side_area(const karvo::duct_candidate& d) {
 
 // Orders ducts as the search prefers them: less area, then squarer. Areas
 // within a part in 1e12 are equal (the ovals' pi).
-bool smaller(const karvo::duct_candidate& x, const karvo::duct_candidate& y) {
+bool same_area(const karvo::duct_candidate& x, const karvo::duct_candidate& y) {
     const double ax = side_area(x), ay = side_area(y);
-    if (std::fabs(ax - ay) > 1e-12 * std::fmax(ax, ay)) return ax < ay;
+    return std::fabs(ax - ay) <= 1e-12 * std::fmax(ax, ay);
+}
+
+bool smaller(const karvo::duct_candidate& x, const karvo::duct_candidate& y) {
+    if (!same_area(x, y)) return side_area(x) < side_area(y);
     return x.b * y.a < y.b * x.a;
 }
 
@@ -63,23 +67,6 @@ karvo::duct_limit first_of(karvo::duct_limit_set set) {
     for (karvo::duct_limit l : karvo::duct_limits)
         if (duct_limit_in(set, l)) return l;
     return karvo::duct_limit::none;
-}
-
-// Every limit the duct breaks.
-karvo::duct_limit_set breaks_all(const karvo::duct_candidate& d, const karvo::duct_design_limits& l, karvo::duct_units units) {
-    karvo::duct_limit_set set = 0;
-    for (karvo::duct_limit one : karvo::duct_limits) {
-        karvo::duct_design_limits only{std::numeric_limits<double>::infinity()};
-        only.aspect_max = std::numeric_limits<double>::infinity();
-        switch (one) {
-        case karvo::duct_limit::friction: only.max_friction = l.max_friction; break;
-        case karvo::duct_limit::velocity: only.max_velocity = l.max_velocity; break;
-        case karvo::duct_limit::height: only.max_height = l.max_height; break;
-        default: only.aspect_max = l.aspect_max; break;
-        }
-        if (breaks(d, only, units) != karvo::duct_limit::none) set |= duct_limit_bit(one);
-    }
-    return set;
 }
 
 // The limits with those of the set lifted.
@@ -92,18 +79,22 @@ karvo::duct_design_limits lifted(karvo::duct_design_limits l, karvo::duct_limit_
     return l;
 }
 
+// Every limit the duct breaks.
+karvo::duct_limit_set breaks_all(const karvo::duct_candidate& d, const karvo::duct_design_limits& l, karvo::duct_units units) {
+    karvo::duct_limit_set all = 0, set = 0;
+    for (karvo::duct_limit one : karvo::duct_limits) all |= duct_limit_bit(one);
+    // Each limit alone: the others lifted.
+    for (karvo::duct_limit one : karvo::duct_limits)
+        if (breaks(d, lifted(l, all & ~duct_limit_bit(one)), units) != karvo::duct_limit::none) set |= duct_limit_bit(one);
+    return set;
+}
+
 // The duct the search prefers among those within the limits, or null.
 const karvo::duct_candidate* best_within(const std::vector<karvo::duct_candidate>& all, const karvo::duct_design_limits& l, karvo::duct_units units) {
     const karvo::duct_candidate* best = nullptr;
     for (const karvo::duct_candidate& d : all)
         if (breaks(d, l, units) == karvo::duct_limit::none && (!best || smaller(d, *best))) best = &d;
     return best;
-}
-
-int bits_in(karvo::duct_limit_set set) {
-    int n = 0;
-    for (karvo::duct_limit l : karvo::duct_limits) n += duct_limit_in(set, l) ? 1 : 0;
-    return n;
 }
 
 karvo::duct_design search(karvo::duct_shape shape, double q, const karvo::duct_design_limits& l, double e, const karvo::duct_conditions& c,
@@ -130,7 +121,7 @@ karvo::duct_design search(karvo::duct_shape shape, double q, const karvo::duct_d
         // The fewest limits whose lifting together lets a duct through.
         for (int count = 1; count <= 4 && !out.unmet_all; ++count)
             for (karvo::duct_limit_set set = 1; set < 32; ++set)
-                if (!duct_limit_in(set, karvo::duct_limit::none) && bits_in(set) == count &&
+                if (!duct_limit_in(set, karvo::duct_limit::none) && duct_limit_count(set) == count &&
                     best_within(all, lifted(l, set), units))
                     out.unmet_all |= set;
         if (!out.unmet_all) out.unmet_all = duct_limit_bit(karvo::duct_limit::friction);
@@ -148,8 +139,7 @@ karvo::duct_design search(karvo::duct_shape shape, double q, const karvo::duct_d
     out.smaller = *next;
     out.smaller_breaks_all = breaks_all(*next, l, units);
     out.smaller_breaks = first_of(out.smaller_breaks_all);
-    out.smaller_same_area =
-        std::fabs(side_area(*next) - side_area(*best)) <= 1e-12 * std::fmax(side_area(*next), side_area(*best));
+    out.smaller_same_area = same_area(*next, *best);
     for (karvo::duct_limit one : karvo::duct_limits) {
         const karvo::duct_candidate* without = best_within(all, lifted(l, duct_limit_bit(one)), units);
         if (without && smaller(*without, *best)) out.deciding |= duct_limit_bit(one);

@@ -51,7 +51,7 @@ void duct_resize(double* parm, int cell, double e, const karvo::duct_conditions&
     default:
         break;
     }
-    parm[5] = parm[4] * parm[3] / 100;
+    parm[5] = duct_pressure_drop(parm[4], parm[3]);
 }
 
 const karvo::duct_entry_range& duct_cell_range(int cell, karvo::duct_units units) {

@@ -188,7 +188,7 @@ design_outcome design_duct(const design_request& q) {
     if (q.length) out.length_ip = duct_to_ip(karvo::cell_length, *q.length, u);
     const karvo::duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
     if (!d.found) {
-        const bool several = (d.unmet_all & (d.unmet_all - 1)) != 0;
+        const bool several = duct_limit_count(d.unmet_all) > 1;
         out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_names(d.unmet_all) +
                     (several ? " limits cannot be met together" : " limit cannot be met");
         return out;

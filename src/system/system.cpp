@@ -82,7 +82,7 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
             f.duct = d.chosen;
         }
         f.velocity_pressure = duct_velocity_pressure(f.duct.velocity, c.density_ratio);
-        f.friction_loss = f.duct.friction * sec.length / 100.0;
+        f.friction_loss = duct_pressure_drop(sec.length, f.duct.friction);
     }
     // Fittings and path losses, from the fan down.
     for (int i : order) {

@@ -31,6 +31,12 @@ using duct_limit_set = unsigned;
 }  // namespace karvo
 constexpr karvo::duct_limit_set duct_limit_bit(karvo::duct_limit l) { return 1u << static_cast<int>(l); }
 constexpr bool duct_limit_in(karvo::duct_limit_set set, karvo::duct_limit l) { return (set & duct_limit_bit(l)) != 0; }
+// How many limits a set holds.
+constexpr int duct_limit_count(karvo::duct_limit_set set) {
+    int n = 0;
+    for (; set; set &= set - 1) ++n;
+    return n;
+}
 // The four limits in the order they are named.
 namespace karvo {
 inline constexpr karvo::duct_limit duct_limits[4] = {karvo::duct_limit::friction, karvo::duct_limit::velocity, karvo::duct_limit::height,

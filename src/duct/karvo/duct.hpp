@@ -53,6 +53,10 @@ double duct_friction_rate_of(double f, double v, double d);
 // duct_friction_rate_of. Meant for positive d and v; nothing is checked.
 double duct_friction(double d, double v, double e);
 
+// The pressure drop (in. of water) over length (ft) at friction rate ff
+// (in. of water per 100 ft): length x ff / 100.
+constexpr double duct_pressure_drop(double length, double ff) { return length * ff / 100; }
+
 // Diameter (in) of the round duct that carries flow q (CFM) at friction
 // rate ff (in. of water per 100 ft) with roughness e (ft).
 // A velocity guess and a secant iteration of at most 20 passes, stopping
