@@ -10,10 +10,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <string>
+#include <iterator>
 #include <new>
+#include <string>
 
 namespace {
+// "Esc, Ctrl-C, Ctrl-Z, Alt-Q or Alt-X": the exit keys as a notice names them.
+std::string exit_keys_text() {
+    std::string text;
+    const std::size_t n = std::size(duct_exit_keys);
+    for (std::size_t i = 0; i < n; ++i)
+        text += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + duct_exit_keys[i].name;
+    return text;
+}
+
 // Runs the program; exceptions are left to main.
 int run(int argc, char** argv) {
     // With arguments, KARVO is a command-line tool (or the calculator with
@@ -37,8 +47,8 @@ int run(int argc, char** argv) {
     std::string why;
     terminal_options options;
     options.exit_row = duct_exit_row;
-    options.is_exit_key = [](int key) { return duct_is_exit_key(key); };
-    options.exit_keys_text = duct_exit_keys_text;
+    options.is_exit_key = duct_is_exit_key;
+    options.exit_keys_text = exit_keys_text();
     options.palette = palette == "vga" ? terminal_palette::vga : terminal_palette::own;
     auto term = terminal_backend::open(why, options);
     if (!term) {

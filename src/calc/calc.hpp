@@ -70,11 +70,19 @@ enum duct_key : int {
 static_assert(key_ctrl_c == 3 && key_enter == 13 && key_esc == 27 && key_alt_q == 144 && key_alt_x == 173 &&
               key_f1 == 187 && key_home == 199 && key_down == 208 && key_pgdn == 209);
 
-// The keys that end the calculator, and their names as a notice gives them.
+// The keys that end the calculator, with their names.
+struct duct_exit_key {
+    int code;
+    const char* name;
+};
+inline constexpr duct_exit_key duct_exit_keys[] = {
+    {key_esc, "Esc"}, {key_ctrl_c, "Ctrl-C"}, {key_ctrl_z, "Ctrl-Z"}, {key_alt_q, "Alt-Q"}, {key_alt_x, "Alt-X"},
+};
 constexpr bool duct_is_exit_key(int key) {
-    return key == key_esc || key == key_ctrl_c || key == key_ctrl_z || key == key_alt_q || key == key_alt_x;
+    for (const duct_exit_key& k : duct_exit_keys)
+        if (k.code == key) return true;
+    return false;
 }
-inline constexpr const char* duct_exit_keys_text = "Esc, Ctrl-C, Ctrl-Z, Alt-Q or Alt-X";
 
 // The state of the start-up duct, before anything is drawn or computed.
 // settings: the mode the screen shows and reads (its start-up duct too),

@@ -150,7 +150,7 @@ void terminal_backend::check_size() {
         std::snprintf(notice, sizeof notice,
                       "%sKARVO needs 80x25 (80x23 at least);\r\nthis terminal is %dx%d.\r\n"
                       "Enlarge it, or press %s to quit.",
-                      clear_all, ws.ws_col, ws.ws_row, options_.exit_keys_text);
+                      clear_all, ws.ws_col, ws.ws_row, options_.exit_keys_text.c_str());
         write_all(notice);
         too_small_ = true;
     } else if (too_small_) {

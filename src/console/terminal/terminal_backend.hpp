@@ -22,7 +22,7 @@ struct terminal_options {
     // The program's exit keys, by key code, and their names: they leave
     // from the notice of a terminal too small too.
     bool (*is_exit_key)(int key_code) = nullptr;
-    const char* exit_keys_text = "Ctrl-C";
+    std::string exit_keys_text = "Ctrl-C";
     terminal_palette palette = terminal_palette::own;
 };
 
