@@ -110,12 +110,15 @@ TEST(System, FiveSectionsWorkedByHand) {
 }
 
 TEST(System, EveryFaultIsRefusedNamingItsSection) {
-    const system_section main = section(-1, std::nullopt, 10, round14);
+    const system_section main = section(-1, std::nullopt, 10, round14), outlet = section(-1, 100, 10, round14);
     const struct { const char* name; std::vector<system_section> s; int at; const char* says; } cases[] = {
         {"no sections", {}, -1, "no sections"},
-        {"unknown parent", {main, section(7, 100, 1, round10)}, 1, "does not exist"},
-        {"itself", {main, section(1, 100, 1, round10)}, 1, "leaves from itself"},
-        {"a loop", {main, section(2, 100, 1, round10), section(1, 100, 1, round10)}, 1, "is in a loop"},
+        {"unknown parent", {outlet, section(7, 100, 1, round10)}, 1, "does not exist"},
+        {"itself", {outlet, section(1, 100, 1, round10)}, 1, "leaves from itself"},
+        {"a loop", {outlet, section(2, 100, 1, round10), section(1, 100, 1, round10)}, 1, "is in a loop"},
+        {"the first of several faults", {main, section(0, 0, 1, round10), section(5, 100, 1, round10)}, 1, "not above 0"},
+        {"a loop before another fault",
+         {outlet, section(2, 100, 1, round10), section(1, 100, 1, round10), section(0, 0, 1, round10)}, 1, "is in a loop"},
         {"an outlet without a flow", {main}, 0, "an outlet without a flow"},
         {"a flow of 0", {main, section(0, 0, 1, round10)}, 1, "not above 0"},
         {"an exit with sections beyond",
@@ -133,13 +136,20 @@ TEST(System, EveryFaultIsRefusedNamingItsSection) {
         EXPECT_EQ(r.refused_section, c.at) << c.name;
         EXPECT_NE(r.error.find(c.says), std::string::npos) << c.name << ": " << r.error;
     }
-    // Limits no standard duct meets.
+    // A loop is named from its first section, as the air would go round it.
+    const karvo::system_sizing loop = karvo::size_system(
+        {outlet, section(3, 100, 1, round10), section(1, 100, 1, round10), section(2, 100, 1, round10)},
+        karvo::duct_standard_conditions);
+    EXPECT_EQ(loop.refused_section, 1);
+    EXPECT_EQ(loop.loop, (std::vector<int>{1, 2, 3}));
+    // Limits no standard duct meets, on a line before any other fault.
     system_section tight;
     tight.flow = 50000;
     tight.limits = {0.1, karvo::duct_design_limits{}.max_velocity, 6};
-    const karvo::system_sizing r = karvo::size_system({tight}, karvo::duct_standard_conditions);
+    const karvo::system_sizing r =
+        karvo::size_system({tight, section(0, 100, 1, round10, {fitting(kind::tee_run)})}, karvo::duct_standard_conditions);
     EXPECT_EQ(r.refused_section, 0);
-    EXPECT_NE(r.error.find("no standard duct meets the"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("no round duct meets the limits: the friction and height limits"), std::string::npos) << r.error;
 }
 
 TEST(System, AChainOfAHundredThousandSections) {

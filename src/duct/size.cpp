@@ -160,37 +160,54 @@ const char* limit_name(karvo::duct_limit limit) {
     }
 }
 
-design_outcome design_duct(const design_request& q) {
-    design_outcome out;
-    out.settings = q.settings;
+std::string design_limits_error(const design_request& q) {
     const karvo::duct_units u = q.settings.units;
     auto limit_error = [&](const char* name, double v, karvo::duct_limit l) {
         const std::string problem = range_problem(v, duct_limit_range(l, u));
         return problem.empty() ? problem : std::string(name) + ": " + problem;
     };
     for (const std::string& e :
-         {cell_range_error("flow", q.flow, karvo::cell_flow, u), limit_error("max-friction", q.max_friction, karvo::duct_limit::friction),
+         {limit_error("max-friction", q.max_friction, karvo::duct_limit::friction),
           q.max_velocity ? limit_error("max-velocity", *q.max_velocity, karvo::duct_limit::velocity) : std::string(),
           q.max_height ? limit_error("max-height", *q.max_height, karvo::duct_limit::height) : std::string(),
-          limit_error("aspect-max", q.aspect_max, karvo::duct_limit::aspect),
-          q.length ? cell_range_error("length", *q.length, karvo::cell_length, u) : std::string()})
+          limit_error("aspect-max", q.aspect_max, karvo::duct_limit::aspect)})
+        if (!e.empty()) return e;
+    return {};
+}
+
+std::string design_refusal(karvo::duct_shape shape, karvo::duct_limit_set unmet) {
+    const bool several = duct_limit_count(unmet) > 1;
+    return std::string("no ") + shape_words(shape) + " duct meets the limits: the " + limit_names(unmet) +
+           (several ? " limits cannot be met together" : " limit cannot be met");
+}
+
+karvo::duct_design_limits design_limits_ip(const design_request& q) {
+    const karvo::duct_units u = q.settings.units;
+    karvo::duct_design_limits limits{duct_to_ip(karvo::cell_friction, q.max_friction, u)};
+    if (q.max_velocity) limits.max_velocity = duct_to_ip(karvo::cell_velocity, *q.max_velocity, u);
+    if (q.max_height) limits.max_height = duct_to_ip(karvo::cell_diameter, *q.max_height, u);
+    limits.aspect_max = q.aspect_max;
+    return limits;
+}
+
+design_outcome design_duct(const design_request& q) {
+    design_outcome out;
+    out.settings = q.settings;
+    const karvo::duct_units u = q.settings.units;
+    for (const std::string& e : {cell_range_error("flow", q.flow, karvo::cell_flow, u), design_limits_error(q),
+                                 q.length ? cell_range_error("length", *q.length, karvo::cell_length, u) : std::string()})
         if (!e.empty()) {
             out.error = e;
             return out;
         }
     if (!resolve_wall(q.material, q.roughness, u, out.epsi, out.material, out.error, out.warnings)) return out;
 
-    karvo::duct_design_limits limits{duct_to_ip(karvo::cell_friction, q.max_friction, u)};
-    if (q.max_velocity) limits.max_velocity = duct_to_ip(karvo::cell_velocity, *q.max_velocity, u);
-    if (q.max_height) limits.max_height = duct_to_ip(karvo::cell_diameter, *q.max_height, u);
-    limits.aspect_max = q.aspect_max;
+    const karvo::duct_design_limits limits = design_limits_ip(q);
     out.flow_ip = duct_to_ip(karvo::cell_flow, q.flow, u);
     if (q.length) out.length_ip = duct_to_ip(karvo::cell_length, *q.length, u);
     const karvo::duct_design d = duct_design_size(q.shape, out.flow_ip, limits, out.epsi, duct_settings_conditions(q.settings), u);
     if (!d.found) {
-        const bool several = duct_limit_count(d.unmet_all) > 1;
-        out.error = std::string("no ") + shape_words(q.shape) + " duct meets the limits: the " + limit_names(d.unmet_all) +
-                    (several ? " limits cannot be met together" : " limit cannot be met");
+        out.error = design_refusal(q.shape, d.unmet_all);
         return out;
     }
     const karvo::duct_conditions c = duct_settings_conditions(q.settings);

@@ -5,33 +5,20 @@
 #include "karvo/fittings.hpp"
 #include "karvo/size.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace karvo {
 namespace {
+using kind = system_fitting::kind;
+
+// The names of the kinds, in the order of the enumeration.
+constexpr const char* kind_names[system_fitting::kinds] = {"C",     "dp",         "elbow",      "miter",  "entrance",
+                                                           "exit",  "transition", "tee-branch", "tee-run"};
+
 // The diameter of the circle of a duct's own area (in): how a rectangle or
 // flat oval counts in a tee's diameter ratio.
 double circle_diameter(const duct_candidate& d) { return std::sqrt(d.area * 576.0 / duct_pi); }
-
-// The sections in an order where each comes after the one it leaves from,
-// from the fan down; false with the first section not reached (a loop).
-bool order_from_the_fan(const std::vector<system_section>& s, const std::vector<std::vector<int>>& children,
-                        std::vector<int>& order, int& stuck) {
-    order.clear();
-    for (int i = 0; i < static_cast<int>(s.size()); ++i)
-        if (s[static_cast<std::size_t>(i)].parent < 0) order.push_back(i);
-    for (std::size_t at = 0; at < order.size(); ++at)
-        for (int child : children[static_cast<std::size_t>(order[at])]) order.push_back(child);
-    if (order.size() == s.size()) return true;
-    std::vector<bool> reached(s.size(), false);
-    for (int i : order) reached[static_cast<std::size_t>(i)] = true;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (!reached[i]) {
-            stuck = static_cast<int>(i);
-            break;
-        }
-    return false;
-}
 
 system_sizing refused(int section, const std::string& why) {
     system_sizing out;
@@ -39,59 +26,156 @@ system_sizing refused(int section, const std::string& why) {
     out.error = why;
     return out;
 }
+
+using children_of = std::vector<std::vector<int>>;
+
+// The first fault of section i that its own data and its neighbours show,
+// before anything is sized; empty when none.
+std::string fault_of(const std::vector<system_section>& s, const children_of& children, int i) {
+    const int n = static_cast<int>(s.size());
+    const system_section& sec = s[static_cast<std::size_t>(i)];
+    if (sec.parent >= n || sec.parent < -1) return "leaves from a section that does not exist";
+    if (sec.parent == i) return "leaves from itself";
+    if (sec.flow && !(*sec.flow > 0)) return "has a flow that is not above 0";
+    const bool has_children = !children[static_cast<std::size_t>(i)].empty();
+    if (!sec.flow && !has_children) return "is an outlet without a flow";
+    bool branch = false, transition = false;
+    for (const system_fitting& fit : sec.fittings) {
+        if (fit.what == kind::exit && has_children) return "has an exit, but other sections leave from it";
+        if (fit.what == kind::transition || fit.what == kind::tee_branch || fit.what == kind::tee_run) {
+            if (sec.parent < 0) return std::string("has a ") + (fit.what == kind::transition ? "transition" : "tee") + ", but leaves the fan";
+            transition |= fit.what == kind::transition;
+            branch |= fit.what == kind::tee_branch;
+        }
+        if (fit.what == kind::tee_run && children[static_cast<std::size_t>(sec.parent)].size() < 2)
+            return "has a tee run, but no other section leaves beside it";
+    }
+    if (branch && transition) return "has a transition and a tee branch (the branch holds the change)";
+    return {};
+}
+
+// The sections in an order where each comes after the one it leaves from,
+// from the fan down (those of a loop, and all beyond one, are left out).
+std::vector<int> order_from_the_fan(const std::vector<system_section>& s, const children_of& children) {
+    std::vector<int> order;
+    order.reserve(s.size());
+    for (int i = 0; i < static_cast<int>(s.size()); ++i)
+        if (s[static_cast<std::size_t>(i)].parent == -1) order.push_back(i);
+    for (std::size_t at = 0; at < order.size(); ++at)
+        for (int child : children[static_cast<std::size_t>(order[at])]) order.push_back(child);
+    return order;
+}
+
+// Of the sections not reached from the fan, the loop that comes first in
+// the file: its sections from that first one on. Every section has one
+// parent, so following parents from one not reached ends in a loop or at
+// a parent that does not exist.
+std::vector<int> first_loop(const std::vector<system_section>& s, const std::vector<int>& order) {
+    std::vector<char> state(s.size(), 0);  // 0 not reached, 1 reached, 2 followed
+    for (int i : order) state[static_cast<std::size_t>(i)] = 1;
+    std::vector<int> best;
+    for (std::size_t start = 0; start < s.size(); ++start) {
+        if (state[start] != 0) continue;
+        std::vector<int> walk;
+        int at = static_cast<int>(start);
+        while (at >= 0 && at < static_cast<int>(s.size()) && state[static_cast<std::size_t>(at)] == 0) {
+            state[static_cast<std::size_t>(at)] = 2;
+            walk.push_back(at);
+            at = s[static_cast<std::size_t>(at)].parent;
+        }
+        const auto begin = std::find(walk.begin(), walk.end(), at);
+        if (begin == walk.end()) continue;  // into a loop already seen
+        std::vector<int> loop(begin, walk.end());
+        // Named from its first section in the file, as the air would go round it.
+        std::reverse(loop.begin(), loop.end());
+        std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+        if (best.empty() || loop.front() < best.front()) best = loop;
+    }
+    return best;
+}
 }  // namespace
 
-system_sizing size_system(const std::vector<system_section>& s, const duct_conditions& c) {
+const char* fitting_name(system_fitting::kind k) { return kind_names[static_cast<int>(k)]; }
+
+std::optional<system_fitting::kind> fitting_named(std::string_view name) {
+    auto small = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; };
+    for (int k = 0; k < system_fitting::kinds; ++k) {
+        const std::string_view known = kind_names[k];
+        if (known.size() == name.size() &&
+            std::equal(known.begin(), known.end(), name.begin(), [&](char a, char b) { return small(a) == small(b); }))
+            return static_cast<kind>(k);
+    }
+    return std::nullopt;
+}
+
+bool fitting_countable(system_fitting::kind k) {
+    return k == kind::coefficient || k == kind::pressure_drop || k == kind::elbow || k == kind::miter;
+}
+
+system_sizing size_system(const std::vector<system_section>& s, const duct_conditions& c, duct_units sizes) {
     const int n = static_cast<int>(s.size());
     if (n == 0) return refused(-1, "no sections");
-    std::vector<std::vector<int>> children(s.size());
+    children_of children(s.size());
     for (int i = 0; i < n; ++i) {
         const int p = s[static_cast<std::size_t>(i)].parent;
-        if (p >= n || p < -1) return refused(i, "leaves from a section that does not exist");
-        if (p == i) return refused(i, "leaves from itself");
-        if (p >= 0) children[static_cast<std::size_t>(p)].push_back(i);
+        if (p >= 0 && p < n && p != i) children[static_cast<std::size_t>(p)].push_back(i);
     }
-    std::vector<int> order;
-    int stuck = -1;
-    if (!order_from_the_fan(s, children, order, stuck)) return refused(stuck, "is in a loop");
+    // The first section at fault, in the file's order: its own data, a loop,
+    // or a duct that cannot be sized (the flows and sizes of those before it).
+    int fault = n;
+    std::string why;
+    for (int i = 0; i < n && fault == n; ++i)
+        if (!(why = fault_of(s, children, i)).empty()) fault = i;
+    const std::vector<int> order = order_from_the_fan(s, children);
+    std::vector<int> loop;
+    if (order.size() < s.size()) {
+        loop = first_loop(s, order);
+        if (!loop.empty() && loop.front() < fault) fault = loop.front(), why = "is in a loop";
+    }
 
     system_sizing out;
     out.sections.resize(s.size());
     // Flows, from the outlets up: each section after all that leave from it.
-    for (int k = n - 1; k >= 0; --k) {
-        const auto i = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
-        const system_section& sec = s[i];
+    for (auto k = order.size(); k-- > 0;) {
+        const auto i = static_cast<std::size_t>(order[k]);
         section_figures& f = out.sections[i];
-        if (sec.flow && !(*sec.flow > 0)) return refused(static_cast<int>(i), "has a flow that is not above 0");
-        if (!sec.flow && children[i].empty()) return refused(static_cast<int>(i), "is an outlet without a flow");
-        f.outlet = sec.flow.has_value();
-        f.flow += sec.flow.value_or(0.0);
-        if (sec.parent >= 0) out.sections[static_cast<std::size_t>(sec.parent)].flow += f.flow;
+        f.outlet = s[i].flow.has_value();
+        f.flow += std::max(0.0, s[i].flow.value_or(0.0));
+        if (s[i].parent >= 0) out.sections[static_cast<std::size_t>(s[i].parent)].flow += f.flow;
     }
     // Each duct: fixed, or the smallest within the limits.
-    for (int i = 0; i < n; ++i) {
+    std::vector<bool> reached(s.size(), false);
+    for (int i : order) reached[static_cast<std::size_t>(i)] = true;
+    for (int i = 0; i < fault; ++i) {
         const system_section& sec = s[static_cast<std::size_t>(i)];
         section_figures& f = out.sections[static_cast<std::size_t>(i)];
+        if (!reached[static_cast<std::size_t>(i)] || !(f.flow > 0)) continue;
         if (sec.duct) {
             const system_duct& d = *sec.duct;
-            f.duct = duct_rated(d.shape, d.a, d.shape == duct_shape::round ? d.a : d.b, f.flow, sec.roughness, c,
-                                duct_units::ip);
+            f.duct = duct_rated(d.shape, d.a, d.shape == duct_shape::round ? d.a : d.b, f.flow, sec.roughness, c, sizes);
         } else {
-            const duct_design d = duct_design_size(sec.shape, f.flow, sec.limits, sec.roughness, c, duct_units::ip);
-            if (!d.found) return refused(i, "no standard duct meets the " + limit_names(d.unmet_all) + " limits");
+            const duct_design d = duct_design_size(sec.shape, f.flow, sec.limits, sec.roughness, c, sizes);
+            if (!d.found) {
+                fault = i;
+                why = design_refusal(sec.shape, d.unmet_all);
+                break;
+            }
             f.duct = d.chosen;
         }
         f.velocity_pressure = duct_velocity_pressure(f.duct.velocity, c.density_ratio);
         f.friction_loss = duct_pressure_drop(sec.length, f.duct.friction);
+    }
+    if (fault < n) {
+        system_sizing r = refused(fault, why);
+        if (why == "is in a loop") r.loop = loop;
+        return r;
     }
     // Fittings and path losses, from the fan down.
     for (int i : order) {
         const system_section& sec = s[static_cast<std::size_t>(i)];
         section_figures& f = out.sections[static_cast<std::size_t>(i)];
         const section_figures* up = sec.parent >= 0 ? &out.sections[static_cast<std::size_t>(sec.parent)] : nullptr;
-        bool branch = false, transition = false;
         for (const system_fitting& fit : sec.fittings) {
-            using kind = system_fitting::kind;
             double k = 0, vp = f.velocity_pressure;
             switch (fit.what) {
             case kind::coefficient: k = fit.value; break;
@@ -105,14 +189,8 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
             }
             case kind::miter: k = duct_miter_k(fit.angle); break;
             case kind::entrance: k = duct_entrance_sharp_k; break;
-            case kind::exit:
-                if (!children[static_cast<std::size_t>(i)].empty())
-                    return refused(i, "has an exit, but other sections leave from it");
-                k = duct_exit_k;
-                break;
+            case kind::exit: k = duct_exit_k; break;
             case kind::transition:
-                if (!up) return refused(i, "has a transition, but leaves the fan");
-                transition = true;
                 if (f.duct.area < up->duct.area) {
                     k = duct_contraction_k(f.duct.area / up->duct.area);
                 } else if (f.duct.area > up->duct.area) {
@@ -122,11 +200,9 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
                 break;
             case kind::tee_branch:
             case kind::tee_run: {
-                if (!up) return refused(i, "has a tee, but leaves the fan");
                 const double qc = up->flow, dc = circle_diameter(up->duct);
                 vp = up->velocity_pressure;
                 if (fit.what == kind::tee_branch) {
-                    branch = true;
                     k = duct_tee_branch_k(f.flow / qc, circle_diameter(f.duct) / dc, fit.angle);
                 } else {
                     // The branch beside it: the other section with the most flow (the first of equals).
@@ -135,7 +211,6 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
                         if (other != i && (beside < 0 || out.sections[static_cast<std::size_t>(other)].flow >
                                                              out.sections[static_cast<std::size_t>(beside)].flow))
                             beside = other;
-                    if (beside < 0) return refused(i, "has a tee run, but no other section leaves beside it");
                     const double qb = qc - f.flow;
                     k = duct_tee_run_k(qb / qc, circle_diameter(out.sections[static_cast<std::size_t>(beside)].duct) / dc);
                 }
@@ -146,7 +221,6 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
             f.fittings.push_back({k * count, vp, k * count * vp});
             f.fittings_loss += k * count * vp;
         }
-        if (branch && transition) return refused(i, "has a transition and a tee branch (the branch holds the change)");
         f.loss = f.friction_loss + f.fittings_loss;
         f.path_loss = (up ? up->path_loss : 0.0) + f.loss;
     }
@@ -159,9 +233,10 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
             critical = i;
     out.fan_total = out.sections[static_cast<std::size_t>(critical)].path_loss;
     for (int at = critical; at >= 0; at = s[static_cast<std::size_t>(at)].parent) {
-        out.critical_path.insert(out.critical_path.begin(), at);
+        out.critical_path.push_back(at);
         out.sections[static_cast<std::size_t>(at)].critical = true;
     }
+    std::reverse(out.critical_path.begin(), out.critical_path.end());
     out.fan_static = out.fan_total - out.sections[static_cast<std::size_t>(out.critical_path.front())].velocity_pressure;
     for (int i = 0; i < n; ++i) {
         section_figures& f = out.sections[static_cast<std::size_t>(i)];

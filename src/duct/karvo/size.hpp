@@ -96,18 +96,18 @@ struct design_outcome {
     std::vector<std::string> warnings;
 };
 
+// Why the request's limits are refused ("max-velocity: 9000 is out of
+// range: ..."), or empty when each lies in its range.
+std::string design_limits_error(const design_request& request);
+// Why no duct of the shape was found, the limits unmet named: "no round
+// duct meets the limits: the velocity limit cannot be met".
+std::string design_refusal(karvo::duct_shape shape, karvo::duct_limit_set unmet);
+// The request's limits in inch-pound, as the search takes them.
+karvo::duct_design_limits design_limits_ip(const design_request& request);
+
 // Checks the request (the flow, the length and the limits within their
 // ranges) and searches.
 design_outcome design_duct(const design_request& request);
-
-// A shape's name in options and files ("round", "rect", "oval"), the shape
-// such a name gives, and its words in text ("round", "rectangular", "flat oval").
-const char* shape_name(karvo::duct_shape shape);
-std::optional<karvo::duct_shape> shape_named(std::string_view name);
-const char* shape_words(karvo::duct_shape shape);
-const char* limit_name(karvo::duct_limit limit);
-// "velocity", "friction and velocity", "friction, height and aspect".
-std::string limit_names(karvo::duct_limit_set set);
 
 // A shape's name in options and files ("round", "rect", "oval"), the shape
 // such a name gives, and its words in text ("round", "rectangular", "flat oval").
