@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Real output of karvo size and batch validated against the JSON Schemas
+"""Real output of karvo size, batch and system validated against the JSON Schemas
 in docs/schema (Debian's python3-jsonschema): every format, unit mode,
 shape and optional member the programs write."""
 import json
@@ -20,6 +20,7 @@ def validator(name):
 
 size_schema = validator("karvo-size-1.json")
 design_schema = validator("karvo-design-1.json")
+system_schema = validator("karvo-system-1.json")
 failures = []
 
 
@@ -65,6 +66,16 @@ for line in run(["batch", "--format", "jsonl"], schedule).splitlines():
     if row["design"] is not None:
         check(design_schema, row["design"], f"batch line {row['line']} design")
 
+supply = ("section,from,flow,length,size,shape,fittings\n"
+          "main,,,40,,,entrance\nb1,main,500,20,,,tee-branch;elbow*2;exit\nrun,main,300,30,12in x 20in,,tee-run\n"
+          "b2,run,400,25,,oval,transition;dp=0.05\nb3,run,200,15,,rect,tee-branch:angle=45;C=0.3\n")
+systems = [[], ["--units", "si", "--max-friction", "0.8"], ["--units", "si-m3h", "--max-friction", "0.8"],
+           ["--friction-model", "colebrook", "--air-temp", "120"]]
+for args in systems:
+    if not args or "--max-friction" not in args:
+        args = [*args, "--max-friction", "0.08"]
+    check(system_schema, json.loads(run(["system", "-", *args, "--format", "json"], supply)), ["system", *args])
+
 # The schemas are not so loose that anything passes.
 good = json.loads(run(["size", "--flow", "1000", "--friction", "0.1", "--format", "json"]))
 for broken in ({**good, "flow": "1000"}, {**good, "extra": 1}, {k: v for k, v in good.items() if k != "air"}):
@@ -73,5 +84,5 @@ for broken in ({**good, "flow": "1000"}, {**good, "extra": 1}, {k: v for k, v in
 
 for f in failures:
     print(f)
-print(f"{len(sizes) + len(designs)} outputs and a schedule checked, {len(failures)} failures")
+print(f"{len(sizes) + len(designs) + len(systems)} outputs and a schedule checked, {len(failures)} failures")
 sys.exit(1 if failures else 0)

@@ -9,6 +9,7 @@
 #include "cli/quantity.hpp"
 #include "cli/report.hpp"
 #include "cli/sizing.hpp"
+#include "cli/system.hpp"
 #include "karvo/rules.hpp"
 #include "karvo/version.hpp"
 
@@ -328,6 +329,72 @@ void add_batch(CLI::App& app, batch_args& b) {
         ->check(CLI::IsMember({",", ";", "tab"}));
     add_settings(batch, b.settings, units_help);
 }
+struct system_args {
+    system_options options;
+    std::string format = "text", delimiter = ",";
+    std::string max_friction, max_velocity, max_height, aspect_max, shape, material, roughness;
+    CLI::Option *max_friction_opt, *max_velocity_opt, *max_height_opt, *aspect_max_opt, *shape_opt, *material_opt,
+        *roughness_opt;
+    settings_options settings;
+};
+
+void add_system(CLI::App& app, system_args& a) {
+    CLI::App* sys = app.add_subcommand("system", "Size a whole supply duct system from a CSV file");
+    sys->set_version_flag("--version", version_text);
+    sys->footer(system_help_footer());
+    sys->add_option("input", a.options.input, "The system, a CSV file, or - for standard input (default)");
+    sys->add_option("-o,--output", a.options.output, "Write here (whole or not at all) instead of standard output");
+    sys->add_option("--format", a.format, "text, csv or json (default text)")->check(CLI::IsMember({"text", "csv", "json"}));
+    sys->add_option("--delimiter", a.delimiter, "Field delimiter of the input and of CSV output: , ; or tab")
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    a.max_friction_opt = sys->add_option("--max-friction", a.max_friction,
+                                         "The equal-friction target of every duct designed (a row's max_friction "
+                                         "overrides it)")->type_name("NUMBER");
+    a.max_velocity_opt = sys->add_option("--max-velocity", a.max_velocity, "And within this velocity")->type_name("NUMBER");
+    a.shape_opt = sys->add_option("--shape", a.shape, "round (the default), rect or oval")
+                      ->check(CLI::IsMember({"round", "rect", "oval"}));
+    a.max_height_opt = sys->add_option("--max-height", a.max_height, "The most depth (a round duct's diameter; a rect's or oval's short side)")
+                           ->type_name("NUMBER");
+    a.aspect_max_opt = sys->add_option("--aspect-max", a.aspect_max, "The most long/short ratio (default 4)")->type_name("NUMBER");
+    a.material_opt = sys->add_option("--material", a.material, "pvc, galvanized, lined, flex or default")->type_name("NAME");
+    a.roughness_opt = sys->add_option("--roughness", a.roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
+    a.material_opt->excludes(a.roughness_opt);
+    add_settings(sys, a.settings, units_help);
+}
+
+// The system's options as every row takes them; false after saying why not.
+bool read_system_defaults(const system_args& a, karvo::duct_units u, system_defaults& d) {
+    double v = 0;
+    auto number = [&](const CLI::Option* opt, const std::string& text, int quantity, std::optional<double>& into) {
+        if (!opt->count()) return true;
+        if (!read_number(opt, text, quantity, u, v)) return false;
+        into = v;
+        return true;
+    };
+    if (!number(a.max_friction_opt, a.max_friction, karvo::cell_friction, d.max_friction) ||
+        !number(a.max_velocity_opt, a.max_velocity, karvo::cell_velocity, d.max_velocity) ||
+        !number(a.max_height_opt, a.max_height, karvo::cell_diameter, d.max_height) ||
+        !number(a.roughness_opt, a.roughness, roughness_quantity, d.roughness))
+        return false;
+    if (a.aspect_max_opt->count() && !take(a.aspect_max_opt, read_plain(a.aspect_max, nullptr), d.aspect_max)) return false;
+    if (a.shape_opt->count()) d.shape = shape_named(a.shape);
+    if (a.material_opt->count()) d.material = a.material;
+    // The options' limits and wall checked once, not on every row.
+    design_request q;
+    q.settings.units = u;
+    q.max_friction = d.max_friction.value_or(duct_limit_range(karvo::duct_limit::friction, u).lowest);
+    q.max_velocity = d.max_velocity;
+    q.max_height = d.max_height;
+    q.aspect_max = d.aspect_max;
+    const std::string problem = design_limits_error(q);
+    if (!problem.empty()) return say("--" + problem), false;
+    double epsi = 0;
+    std::string id, error;
+    std::vector<std::string> warnings;
+    if (!resolve_wall(d.material, d.roughness, u, epsi, id, error, warnings)) return say("--" + error), false;
+    for (const std::string& w : warnings) say("warning: " + w);
+    return true;
+}
 }  // namespace
 
 namespace {
@@ -356,6 +423,8 @@ cli_outcome parse_and_run(int argc, char** argv) {
     add_size(app, size);
     batch_args batch;
     add_batch(app, batch);
+    system_args sys;
+    add_system(app, sys);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -366,9 +435,9 @@ cli_outcome parse_and_run(int argc, char** argv) {
         return ended(exit_with(app, e));
     } catch (const CLI::ParseError& e) {
         const std::string first = argv[1];
-        if (app.get_subcommands().empty() && first != "size" && first != "batch")
+        if (app.get_subcommands().empty() && first != "size" && first != "batch" && first != "system")
             say((first[0] == '-' ? "unknown option " : "unknown subcommand ") + first +
-                " (karvo size, karvo batch, or karvo alone for the calculator; karvo --help)");
+                " (karvo size, karvo batch, karvo system, or karvo alone for the calculator; karvo --help)");
         else
             say(e.what());
         return ended(cli_usage);
@@ -392,6 +461,16 @@ cli_outcome parse_and_run(int argc, char** argv) {
         if (!merge_settings(before, chosen) || !read_settings(chosen, batch.options.settings))
             return ended(cli_usage);
         return ended(run_batch(batch.options));
+    }
+    if (app.got_subcommand("system")) {
+        system_options& o = sys.options;
+        o.format = sys.format == "csv" ? system_format::csv : sys.format == "json" ? system_format::json : system_format::text;
+        o.delimiter = sys.delimiter == "tab" ? '\t' : sys.delimiter[0];
+        settings_text chosen = given(sys.settings);
+        if (!merge_settings(before, chosen) || !read_settings(chosen, o.settings) ||
+            !read_system_defaults(sys, o.settings.units, o.defaults))
+            return ended(cli_usage);
+        return ended(run_system(o));
     }
     // The calculator: its settings checked before the screen starts.
     cli_outcome calc;

@@ -11,14 +11,21 @@
 #include <cstdio>
 
 namespace {
-const std::vector<std::string> csv_fields[2] = {
-    {"design_shape", "design_side_a_in", "design_side_b_in", "design_equivalent_diameter_in",
-     "design_friction_inwg_per_100ft", "design_velocity_fpm", "design_decided_by", "smaller_side_a_in",
-     "smaller_side_b_in", "smaller_breaks", "design_pressure_drop_inwg"},
-    {"design_shape", "design_side_a_mm", "design_side_b_mm", "design_equivalent_diameter_mm",
-     "design_friction_pa_per_m", "design_velocity_mps", "design_decided_by", "smaller_side_a_mm", "smaller_side_b_mm",
-     "smaller_breaks", "design_pressure_drop_pa"},
-};
+std::vector<std::string> fields_of(karvo::duct_units u) {
+    using namespace karvo;
+    return {"design_shape",
+            csv_name("design_side_a", cell_diameter, u),
+            csv_name("design_side_b", cell_diameter, u),
+            csv_name("design_equivalent_diameter", cell_diameter, u),
+            csv_name("design_friction", cell_friction, u),
+            csv_name("design_velocity", cell_velocity, u),
+            "design_decided_by",
+            csv_name("smaller_side_a", cell_diameter, u),
+            csv_name("smaller_side_b", cell_diameter, u),
+            "smaller_breaks",
+            csv_name("design_pressure_drop", cell_pressure_drop, u)};
+}
+const std::vector<std::string> csv_fields[2] = {fields_of(karvo::duct_units::ip), fields_of(karvo::duct_units::si)};
 
 // "14 in round", "12 x 24 in rectangular", "10 x 24 in flat oval": the
 // short side or minor axis first, as the panel lists rectangles.

@@ -15,6 +15,8 @@
 #include <vector>
 
 using karvo::design_duct;
+using karvo::design_limits_error;
+using karvo::design_limits_ip;
 using karvo::design_outcome;
 using karvo::design_request;
 using karvo::limit_name;

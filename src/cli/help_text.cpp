@@ -4,7 +4,9 @@
 #include "cli/numbers.hpp"
 #include "cli/report.hpp"
 #include "karvo/design.hpp"
+#include "cli/system_report.hpp"
 #include "karvo/rules.hpp"
+#include "system/system.hpp"
 
 #include <vector>
 
@@ -175,3 +177,68 @@ closed before the end.
 Example:
   karvo batch schedule.csv -o sized.csv
   karvo batch --delimiter ';' < schedule.csv > sized.csv)";
+
+std::string system_help_footer() {
+    std::string out = R"(
+Input: CSV as karvo batch reads it, one row a section, columns by name in
+any case and order (others are carried through to CSV output):
+  section       a unique name (required)
+  from          the section it leaves from; empty: it leaves the fan
+  flow          the air leaving at its end (an outlet); required where no
+                other section leaves from it
+  length        straight length, ft (m); default 0
+  size          a fixed duct: 14 (round), 12x20 (a rect, or an oval with
+                shape oval); otherwise it is design-sized
+  shape, max_friction, max_velocity, max_height, aspect_max, material,
+  roughness     as the options, for that row alone
+  fittings      items separated by ;, each NAME or NAME:key=value,...,
+                an item may end in *N (N from 1 to )" +
+                      std::to_string(karvo::fitting_most_counted) + R"() counting it N times:
+    C=K             a loss coefficient on the section's velocity pressure
+    dp=P            a fixed pressure drop, in. of water (Pa), or dp=60Pa
+    elbow:angle=90,r=1.5  a smooth bend (Rennels), r its centre-line radius
+                    over the diameter ()" + karvo::fitting_radius_range.text + R"()
+    miter:angle=90  a single-joint miter bend (Rennels)
+    entrance        a sharp-edged entrance, K 0.57
+    exit            the air leaving at the outlet, K 1
+    transition      the abrupt change of area from the section upstream
+                    (Rennels' contraction, or Borda-Carnot's expansion)
+    tee-branch:angle=90  this section is the branch of a diverging tee
+                    (Crane TP 410), on the upstream velocity pressure
+    tee-run         this section goes straight on through the tee
+  Angles: bends )" + karvo::fitting_bend_angle_range.text + ", tees " + karvo::fitting_tee_angle_range.text + R"(.
+
+Each section carries its own flow and all beyond it; velocity pressure
+Pv = (V/4005)^2 x the air's density ratio; a section's loss is its
+friction rate x length / 100 plus its fittings' K x Pv; the path loss adds
+the sections from the fan. The fan's total pressure is the largest path
+total at an outlet (the critical path), its static pressure that less the
+Pv of the critical path's first section, and each outlet's excess what its
+damper must take.
+
+Output: text (a table and the fan), csv (the input's columns, then
+)";
+    std::string fields;
+    for (const std::string& f : system_csv_fields(karvo::duct_units::ip)) fields += (fields.empty() ? "" : ", ") + f;
+    out += wrapped(fields + ")", 76, "  ");
+    out += R"(or json, schema "karvo-system/1" (docs/schema/karvo-system-1.json):
+  {"schema", "sections": [{"name", "from", "flow", "flow_total", "duct",
+   "velocity", "velocity_pressure", "friction_rate", "length",
+   "roughness", "friction_loss", "fittings": [{"name", "count", "k",
+   "velocity_pressure", "pressure_drop"}], "fittings_loss",
+   "section_loss", "path_loss", "outlet", "excess", "critical"}],
+   "outlets": [{"section", "path_total", "excess"}], "critical_path",
+   "fan": {"flow", "total_pressure", "static_pressure"},
+   "friction_model", "air", "units"}
+Any fault refuses the whole file: one line on stderr names its line, the
+section and the reason (the first line with one), status 2, nothing
+written.
+
+Exit statuses: 0 sized; 2 a usage error, a refused system, an unreadable
+input, or output that could not be written; 130 ended by Ctrl-C.
+
+Example:
+  karvo system supply.csv --max-friction 0.08
+  karvo system supply.csv --units si --max-friction 0.8 --format csv -o sized.csv)";
+    return out;
+}

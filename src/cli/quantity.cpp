@@ -25,6 +25,7 @@ constexpr unit_spelling spellings[] = {
     {cell_velocity, "fpm", ip},
     {cell_friction, "in/100ft", ip},       {cell_friction, "Pa/m", si},
     {cell_length, "ft", ip},               {cell_length, "m", si},
+    {karvo::cell_pressure_drop, "inwg", ip}, {karvo::cell_pressure_drop, "Pa", si},
     {roughness_quantity, "ft", ip},        {roughness_quantity, "mm", si},
     {temperature_quantity, "F", ip},       {temperature_quantity, "C", si},
     {temperature_quantity, "\u00b0F", ip}, {temperature_quantity, "\u00b0C", si},

@@ -7,23 +7,48 @@
 #include <cstdio>
 
 namespace {
+// The units as CSV field names write them, by cell and mode.
+constexpr const char* csv_units[3][karvo::duct_cells] = {
+    {"cfm", "in", "fpm", "inwg_per_100ft", "ft", "inwg"},
+    {"lps", "mm", "mps", "pa_per_m", "m", "pa"},
+    {"m3h", "mm", "mps", "pa_per_m", "m", "pa"},
+};
+
+}  // namespace
+
+std::string csv_name(const char* quantity, int cell, karvo::duct_units u) {
+    return std::string(quantity) + "_" + csv_units[static_cast<int>(u)][duct_cell_index(cell)];
+}
+
+namespace {
 const char* const json_names[karvo::duct_cells] = {"flow", "diameter", "velocity", "friction", "length", "pressure_drop"};
 
 // The CSV field names, by mode: the quantity and its unit.
-const std::vector<std::string> csv_fields[3] = {
-    {"flow_cfm", "diameter_in", "velocity_fpm", "friction_inwg_per_100ft", "length_ft", "pressure_drop_inwg",
-     "roughness_ft", "roughness_material", "next_size_in", "next_size_velocity_fpm",
-     "next_size_friction_inwg_per_100ft", "friction_model", "friction_factor_altshul_tsal", "friction_factor_colebrook",
-     "other_model_deviation_pct", "air_temp_f", "altitude_ft", "density_lb_ft3", "rectangles"},
-    {"flow_lps", "diameter_mm", "velocity_mps", "friction_pa_per_m", "length_m", "pressure_drop_pa", "roughness_mm",
-     "roughness_material", "next_size_mm", "next_size_velocity_mps", "next_size_friction_pa_per_m", "friction_model",
-     "friction_factor_altshul_tsal", "friction_factor_colebrook", "other_model_deviation_pct", "air_temp_c",
-     "altitude_m", "density_kg_m3", "rectangles"},
-    {"flow_m3h", "diameter_mm", "velocity_mps", "friction_pa_per_m", "length_m", "pressure_drop_pa", "roughness_mm",
-     "roughness_material", "next_size_mm", "next_size_velocity_mps", "next_size_friction_pa_per_m", "friction_model",
-     "friction_factor_altshul_tsal", "friction_factor_colebrook", "other_model_deviation_pct", "air_temp_c",
-     "altitude_m", "density_kg_m3", "rectangles"},
-};
+std::vector<std::string> result_fields(karvo::duct_units u) {
+    using namespace karvo;
+    const bool ip = u == duct_units::ip;
+    return {csv_name("flow", cell_flow, u),
+            csv_name("diameter", cell_diameter, u),
+            csv_name("velocity", cell_velocity, u),
+            csv_name("friction", cell_friction, u),
+            csv_name("length", cell_length, u),
+            csv_name("pressure_drop", cell_pressure_drop, u),
+            ip ? "roughness_ft" : "roughness_mm",
+            "roughness_material",
+            csv_name("next_size", cell_diameter, u),
+            csv_name("next_size_velocity", cell_velocity, u),
+            csv_name("next_size_friction", cell_friction, u),
+            "friction_model",
+            "friction_factor_altshul_tsal",
+            "friction_factor_colebrook",
+            "other_model_deviation_pct",
+            ip ? "air_temp_f" : "air_temp_c",
+            ip ? "altitude_ft" : "altitude_m",
+            ip ? "density_lb_ft3" : "density_kg_m3",
+            "rectangles"};
+}
+const std::vector<std::string> csv_fields[3] = {result_fields(karvo::duct_units::ip), result_fields(karvo::duct_units::si),
+                                                result_fields(karvo::duct_units::si_m3h)};
 
 std::string fixed(double v, int decimals) {
     char text[64];

@@ -21,6 +21,9 @@ nlohmann::ordered_json json_report(const size_result& r);
 // `batch`: their header names (the unit in each, "flow_lps"), and a result's values appended to out,
 // separated by delimiter (shortest texts that read back to the same
 // doubles; rectangles as "12x13 11x14 ..."). No value ever needs quoting.
+// A CSV field's name: the quantity, then the unit of the cell's quantity
+// in the mode ("velocity_fpm", "path_loss_pa").
+std::string csv_name(const char* quantity, int cell, karvo::duct_units u);
 const std::vector<std::string>& csv_result_fields(karvo::duct_units units);
 void append_csv_result(std::string& out, const size_result& r, char delimiter);
 

@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
-// The options' defaults for every row, as texts in the mode's units
-// (empty: not given).
+// What every row takes where it leaves a column empty, from the options:
+// values in the mode's units.
 struct system_defaults {
-    std::string max_friction, max_velocity, max_height, aspect_max, shape, material, roughness;
+    std::optional<double> max_friction, max_velocity, max_height;
+    double aspect_max = 4;
+    std::optional<karvo::duct_shape> shape;  // given (a fixed size of two sides then follows it)
+    std::optional<std::string> material;
+    std::optional<double> roughness;
 };
 
 struct system_input {

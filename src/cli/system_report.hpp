@@ -1,0 +1,21 @@
+// What `karvo system` writes of a sized system: text for people, CSV (the
+// input's columns, then the figures), and the JSON object of schema
+// "karvo-system/1".
+#pragma once
+
+#include "cli/system_input.hpp"
+#include "karvo/settings.hpp"
+#include "system/system.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+std::string system_text(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s);
+std::string system_csv(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s, char delimiter);
+nlohmann::ordered_json system_json(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s);
+// The figures' CSV field names, after the input's columns.
+std::vector<std::string> system_csv_fields(karvo::duct_units u);
+// A duct as its size is written: "14" or "12x20", the short side or
+// minor axis first.
+std::string duct_size_text(const karvo::duct_candidate& d);
