@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 for f in bin/karvo share/man/man1/karvo.1 include/karvo/duct.hpp lib/libkarvo_duct.a \
          lib/cmake/karvo/karvoConfig.cmake lib/pkgconfig/karvo.pc share/karvo/schema/karvo-size-1.json \
-         share/karvo/schema/karvo-design-1.json; do
+         share/karvo/schema/karvo-design-1.json share/karvo/schema/karvo-system-1.json; do
   [ -e "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 cmake -S "$source/tests/consumer" -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null

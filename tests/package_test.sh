@@ -20,7 +20,8 @@ field Section | grep -q science || fail "Section: $(field Section)"
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/karvo ./usr/share/man/man1/karvo.1 ./usr/include/karvo/duct.hpp ./usr/lib/libkarvo_duct.a \
          ./usr/lib/cmake/karvo/karvoConfig.cmake ./usr/lib/cmake/karvo/karvoTargets.cmake ./usr/lib/pkgconfig/karvo.pc \
-         ./usr/share/karvo/schema/karvo-size-1.json ./usr/share/karvo/schema/karvo-design-1.json; do
+         ./usr/share/karvo/schema/karvo-size-1.json ./usr/share/karvo/schema/karvo-design-1.json \
+         ./usr/share/karvo/schema/karvo-system-1.json; do
   grep -qx "$f" <<<"$files" || fail "not in the package: $f"
 done
 echo "package $(basename "$deb") holds $(wc -l <<<"$files") entries"

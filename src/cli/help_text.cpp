@@ -15,7 +15,8 @@ With no arguments, karvo is the full-screen calculator (see man karvo);
 karvo --si runs it in metric units (L/s, mm, m/s, Pa/m, m, Pa), and
 karvo --units si-m3h with the flow in m3/h. --air-temp (F; C in metric),
 --altitude (ft; m) and --friction-model colebrook size for other air and
-with the Colebrook-White factor, on the screen and in size and batch.
+with the Colebrook-White factor, on the screen and in size, batch and
+system.
 
 Exit statuses: 0 done; 1 some rows of a batch refused; 2 a usage error, a
 value out of range, an unreadable input or output that could not be
@@ -24,7 +25,8 @@ a pipe closed before the end (SIGPIPE), as for any Unix tool.
 Options before the subcommand (--units, --si, --air-temp, --altitude,
 --friction-model) mean what they mean after it.
 Numbers are read and written with a decimal point, whatever the locale.
-Run karvo size --help or karvo batch --help for each subcommand.)";
+Run karvo size --help, karvo batch --help or karvo system --help for each
+subcommand.)";
 
 namespace {
 std::string joined(const std::vector<std::string>& names) {
