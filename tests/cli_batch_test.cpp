@@ -56,7 +56,7 @@ TEST(Batch, EveryRowInOrderWithItsErrorAndTheColumnsCarried) {
               "karvo: 4 of 7 rows refused\n"
               "karvo: line 4: flow: 20 is out of range: 50 \u2264 CFM \u2264 200,000\n"
               "karvo: line 7: flow: \"abc\" is not a number\n"
-              "karvo: line 8: material: \"steel\" is not one of pvc, galvanized, lined, flex, default\n"
+              "karvo: line 8: material: \"steel\" is not one of pvc, galvanized, lined, flex, default, flex-stretched\n"
               "karvo: line 11: give only one of friction, diameter, velocity\n");
 }
 

@@ -44,6 +44,7 @@ sizes = [
     ["--flow", "200000", "--diameter", "4"],
     ["--units", "si", "--flow", "500", "--friction", "1", "--air-temp", "35", "--altitude", "1500"],
     ["--units", "si-m3h", "--flow", "1800", "--diameter", "300", "--friction-model", "colebrook"],
+    ["--flow", "300", "--friction", "0.1", "--material", "flex-stretched", "--compression", "15"],
 ]
 designs = [
     ["--flow", "1000", "--max-friction", "0.1"],
@@ -51,6 +52,7 @@ designs = [
     ["--flow", "1000", "--max-friction", "0.1", "--shape", "oval", "--max-velocity", "800"],
     ["--flow", "50", "--max-friction", "10"],  # the smallest size: no next smaller
     ["--units", "si", "--flow", "500", "--max-friction", "1", "--shape", "rect", "--length", "30"],
+    ["--flow", "300", "--max-friction", "0.1", "--material", "flex-stretched", "--compression", "30"],
 ]
 for args in sizes:
     check(size_schema, json.loads(run(["size", *args, "--format", "json"])), args)
@@ -70,7 +72,7 @@ supply = ("section,from,flow,length,size,shape,fittings\n"
           "main,,,40,,,entrance\nb1,main,500,20,,,tee-branch;elbow*2;exit\nrun,main,300,30,12in x 20in,,tee-run\n"
           "b2,run,400,25,,oval,transition;dp=0.05\nb3,run,200,15,,rect,tee-branch:angle=45;C=0.3\n")
 systems = [[], ["--units", "si", "--max-friction", "0.8"], ["--units", "si-m3h", "--max-friction", "0.8"],
-           ["--friction-model", "colebrook", "--air-temp", "120"]]
+           ["--friction-model", "colebrook", "--air-temp", "120"], ["--compression", "10", "--material", "flex-stretched"]]
 for args in systems:
     if not args or "--max-friction" not in args:
         args = [*args, "--max-friction", "0.08"]

@@ -10,6 +10,7 @@
 #include "cli/quantity.hpp"
 #include "cli/report.hpp"
 #include "cli/sizing.hpp"
+#include "karvo/flex.hpp"
 #include "karvo/rules.hpp"
 
 #include <nlohmann/json.hpp>
@@ -29,11 +30,11 @@ namespace {
 // The columns the sizer reads, by position in the header (-1: absent).
 enum column : int { col_flow, col_friction, col_diameter, col_velocity, col_length, col_material, col_roughness,
                     col_air_temp, col_altitude, col_max_friction, col_max_velocity, col_shape, col_max_height,
-                    col_aspect_max, column_count };
+                    col_aspect_max, col_compression, column_count };
 constexpr const char* column_names[column_count] = {"flow",         "friction",     "diameter",   "velocity",
                                                     "length",       "material",     "roughness",  "air_temp",
                                                     "altitude",     "max_friction", "max_velocity", "shape",
-                                                    "max_height",   "aspect_max"};
+                                                    "max_height",   "aspect_max",   "compression"};
 constexpr int problems_shown = 5;
 // A record may have this many fields more than the header before it is
 // refused unread, so that one line of delimiters cannot fill the memory.
@@ -67,7 +68,7 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
     static constexpr int quantity_of[column_count] = {cell_flow,     cell_friction, cell_diameter, cell_velocity,
                                                       cell_length,   -1,            roughness_quantity, -1,
                                                       -1,            cell_friction, cell_velocity, -1,
-                                                      cell_diameter, -1};
+                                                      cell_diameter, -1,            -1};
     // The value read from column c, or the reason it has none.
     auto take = [&](column c, const quantity_read& v, double& into) {
         if (!v.value) out.error = std::string(column_names[c]) + ": " + v.error;
@@ -101,6 +102,7 @@ row_request read_row(const std::vector<std::string>& fields, const int (&at)[col
     };
     if (air(col_air_temp, temperature_quantity, duct_air_temp_range(units), v)) own.air_temp_f = duct_temp_to_f(v, units);
     if (air(col_altitude, altitude_quantity, duct_altitude_range(units), v)) own.altitude_ft = duct_altitude_to_ft(v, units);
+    if (plain(col_compression, &karvo::duct_compression_range, v)) own.compression_pct = v;
 
     int given = 0;
     sized_by by = sized_by::friction;
@@ -192,6 +194,8 @@ private:
     std::string header_hint() const;
     // Whether the schedule has design rows: its header has max_friction.
     bool designing() const { return at_[col_max_friction] >= 0; }
+    // Whether the rows may be compressed flexible ducts: the option, or the column.
+    bool compressing() const { return o_.settings.compression_pct || at_[col_compression] >= 0; }
     bool flush();
 
     const batch_options& o_;
@@ -296,6 +300,7 @@ void batch_run::write_header() {
     for (const std::string& f : csv_result_fields(o_.settings.units)) add(f);
     if (designing())
         for (const std::string& f : design_csv_fields(o_.settings.units)) add(f);
+    if (compressing()) add(compression_csv_field);
     add("error");
     add("warning");
     buffer_ += '\n';
@@ -329,6 +334,13 @@ void batch_run::write_row(const std::vector<std::string>& fields, long line, con
     if (designing()) {
         if (designed && designed->design) append_design_csv(buffer_, *designed, o_.delimiter);
         else buffer_.append(design_csv_fields(o_.settings.units).size() - 1, o_.delimiter);
+        buffer_ += o_.delimiter;
+    }
+    if (compressing()) {
+        const std::optional<double> pdcf = sized && sized->result ? size_compression_factor(*sized->result)
+                                           : designed             ? design_compression_factor(*designed)
+                                                                  : std::nullopt;
+        if (pdcf) append_shortest(buffer_, *pdcf);
         buffer_ += o_.delimiter;
     }
     append_csv_field(buffer_, error, o_.delimiter);

@@ -10,6 +10,7 @@
 #include "cli/report.hpp"
 #include "cli/sizing.hpp"
 #include "cli/system.hpp"
+#include "karvo/flex.hpp"
 #include "karvo/rules.hpp"
 #include "karvo/version.hpp"
 
@@ -137,6 +138,18 @@ bool read_settings(const settings_text& o, karvo::duct_settings& s) {
     return true;
 }
 
+constexpr const char* compression_help =
+    "A flexible duct's compression, percent (0 to 30): the friction rate times its correction factor";
+
+// --compression, when given, into the settings; false after saying why not.
+bool read_compression(const CLI::Option* option, const std::string& text, karvo::duct_settings& s) {
+    if (!option->count()) return true;
+    double v = 0;
+    if (!take(option, read_plain(text, &karvo::duct_compression_range), v)) return false;
+    s.compression_pct = v;
+    return true;
+}
+
 struct size_options {
     std::string flow, friction, diameter, velocity, length, material, roughness, format = "text";
     settings_options settings;
@@ -145,6 +158,8 @@ struct size_options {
     // Design sizing.
     std::string max_friction, max_velocity, max_height, aspect_max, shape = "round";
     CLI::Option *max_friction_opt, *max_velocity_opt, *max_height_opt, *aspect_max_opt, *shape_opt;
+    std::string compression;
+    CLI::Option* compression_opt;
 };
 
 void add_size(CLI::App& app, size_options& o) {
@@ -158,9 +173,10 @@ void add_size(CLI::App& app, size_options& o) {
     o.friction_opt->excludes(o.diameter_opt)->excludes(o.velocity_opt);
     o.diameter_opt->excludes(o.velocity_opt);
     o.length_opt = size->add_option("--length", o.length, "Duct length, ft (m); default 100 ft (30 m)")->type_name("NUMBER");
-    o.material_opt = size->add_option("--material", o.material, "pvc, galvanized, lined, flex or default")->type_name("NAME");
+    o.material_opt = size->add_option("--material", o.material, material_ids_help())->type_name("NAME");
     o.roughness_opt = size->add_option("--roughness", o.roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
     o.material_opt->excludes(o.roughness_opt);
+    o.compression_opt = size->add_option("--compression", o.compression, compression_help)->type_name("PCT");
     size->add_option("--format", o.format, "text, json or csv (default text)")
         ->check(CLI::IsMember({"text", "json", "csv"}));
     add_settings(size, o.settings, units_help);
@@ -218,7 +234,8 @@ int exit_with(CLI::App& app, const E& e) {
 // karvo size --max-friction: design sizing.
 int run_design(const size_options& o) {
     design_request q;
-    if (!read_settings(o.chosen, q.settings)) return cli_usage;
+    if (!read_settings(o.chosen, q.settings) || !read_compression(o.compression_opt, o.compression, q.settings))
+        return cli_usage;
     const karvo::duct_units u = q.settings.units;
     q.shape = *shape_named(o.shape);  // the option's check allows only the three
     double v = 0;
@@ -253,7 +270,13 @@ int run_design(const size_options& o) {
     if (o.format == "json") {
         out = design_json(d).dump(2) + "\n";
     } else if (o.format == "csv") {
-        out = one_row_csv(design_csv_fields(u), [&](std::string& row) { append_design_csv(row, d, ','); });
+        std::vector<std::string> fields = design_csv_fields(u);
+        const std::optional<double> pdcf = design_compression_factor(d);
+        if (pdcf) fields.push_back(compression_csv_field);
+        out = one_row_csv(fields, [&](std::string& row) {
+            append_design_csv(row, d, ',');
+            if (pdcf) row += ',' + shortest_text(*pdcf);
+        });
     } else {
         out = design_text(d);
     }
@@ -268,7 +291,8 @@ int run_size(const size_options& o) {
             return cli_usage;
         }
     size_request q;
-    if (!read_settings(o.chosen, q.settings)) return cli_usage;
+    if (!read_settings(o.chosen, q.settings) || !read_compression(o.compression_opt, o.compression, q.settings))
+        return cli_usage;
     const karvo::duct_units u = q.settings.units;
     if (!read_number(o.flow_opt, o.flow, karvo::cell_flow, u, q.flow)) return cli_usage;
     const CLI::Option* by = o.friction_opt->count()   ? o.friction_opt
@@ -305,7 +329,13 @@ int run_size(const size_options& o) {
     if (o.format == "json") {
         out = json_report(*sized.result).dump(2) + "\n";
     } else if (o.format == "csv") {
-        out = one_row_csv(csv_result_fields(u), [&](std::string& row) { append_csv_result(row, *sized.result, ','); });
+        std::vector<std::string> fields = csv_result_fields(u);
+        const std::optional<double> pdcf = size_compression_factor(*sized.result);
+        if (pdcf) fields.push_back(compression_csv_field);
+        out = one_row_csv(fields, [&](std::string& row) {
+            append_csv_result(row, *sized.result, ',');
+            if (pdcf) row += ',' + shortest_text(*pdcf);
+        });
     } else {
         out = text_report(*sized.result);
     }
@@ -314,7 +344,8 @@ int run_size(const size_options& o) {
 
 struct batch_args {
     batch_options options;
-    std::string format = "csv", delimiter = ",";
+    std::string format = "csv", delimiter = ",", compression;
+    CLI::Option* compression_opt = nullptr;
     settings_options settings;
 };
 
@@ -327,14 +358,17 @@ void add_batch(CLI::App& app, batch_args& b) {
     batch->add_option("--format", b.format, "csv or jsonl (default csv)")->check(CLI::IsMember({"csv", "jsonl"}));
     batch->add_option("--delimiter", b.delimiter, "Field delimiter of the input and of CSV output: , ; or tab")
         ->check(CLI::IsMember({",", ";", "tab"}));
+    b.compression_opt = batch->add_option("--compression", b.compression,
+                                          std::string(compression_help) + " (a row's compression column overrides it)")
+                            ->type_name("PCT");
     add_settings(batch, b.settings, units_help);
 }
 struct system_args {
     system_options options;
     std::string format = "text", delimiter = ",";
-    std::string max_friction, max_velocity, max_height, aspect_max, shape, material, roughness;
+    std::string max_friction, max_velocity, max_height, aspect_max, shape, material, roughness, compression;
     CLI::Option *max_friction_opt, *max_velocity_opt, *max_height_opt, *aspect_max_opt, *shape_opt, *material_opt,
-        *roughness_opt;
+        *roughness_opt, *compression_opt;
     settings_options settings;
 };
 
@@ -356,9 +390,12 @@ void add_system(CLI::App& app, system_args& a) {
     a.max_height_opt = sys->add_option("--max-height", a.max_height, "The most depth (a round duct's diameter; a rect's or oval's short side)")
                            ->type_name("NUMBER");
     a.aspect_max_opt = sys->add_option("--aspect-max", a.aspect_max, "The most long/short ratio (default 4)")->type_name("NUMBER");
-    a.material_opt = sys->add_option("--material", a.material, "pvc, galvanized, lined, flex or default")->type_name("NAME");
+    a.material_opt = sys->add_option("--material", a.material, material_ids_help())->type_name("NAME");
     a.roughness_opt = sys->add_option("--roughness", a.roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
     a.material_opt->excludes(a.roughness_opt);
+    a.compression_opt = sys->add_option("--compression", a.compression,
+                                        std::string(compression_help) + " (a row's compression column overrides it)")
+                            ->type_name("PCT");
     add_settings(sys, a.settings, units_help);
 }
 
@@ -458,7 +495,8 @@ cli_outcome parse_and_run(int argc, char** argv) {
         batch.options.format = batch.format == "jsonl" ? batch_format::jsonl : batch_format::csv;
         batch.options.delimiter = batch.delimiter == "tab" ? '\t' : batch.delimiter[0];
         settings_text chosen = given(batch.settings);
-        if (!merge_settings(before, chosen) || !read_settings(chosen, batch.options.settings))
+        if (!merge_settings(before, chosen) || !read_settings(chosen, batch.options.settings) ||
+            !read_compression(batch.compression_opt, batch.compression, batch.options.settings))
             return ended(cli_usage);
         return ended(run_batch(batch.options));
     }
@@ -468,6 +506,7 @@ cli_outcome parse_and_run(int argc, char** argv) {
         o.delimiter = sys.delimiter == "tab" ? '\t' : sys.delimiter[0];
         settings_text chosen = given(sys.settings);
         if (!merge_settings(before, chosen) || !read_settings(chosen, o.settings) ||
+            !read_compression(sys.compression_opt, sys.compression, o.settings) ||
             !read_system_defaults(sys, o.settings.units, o.defaults))
             return ended(cli_usage);
         return ended(run_system(o));

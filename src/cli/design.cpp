@@ -75,6 +75,8 @@ std::string design_text(const design_outcome& o) {
         out += "Pressure drop   " + duct_shown_text(karvo::cell_pressure_drop, pressure_drop(o), u) + " " +
                duct_unit_name(karvo::cell_pressure_drop, u) + " over " + duct_shown_text(karvo::cell_length, *o.length_ip, u) + " " +
                duct_unit_name(karvo::cell_length, u) + "\n";
+    if (const std::optional<double> pdcf = design_compression_factor(o))
+        out += "Compression     " + shortest_text(*o.settings.compression_pct) + " %: " + compression_words(*pdcf) + "\n";
     if (d.has_smaller) {
         const bool several = duct_limit_count(d.smaller_breaks_all) > 1;
         out += "Decided by      " + limit_names(d.deciding) + ": " +
@@ -114,6 +116,8 @@ nlohmann::ordered_json design_json(const design_outcome& o) {
         j["length"] = output_value(duct_from_ip(karvo::cell_length, *o.length_ip, u), u);
         j["pressure_drop"] = output_value(duct_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u), u);
     }
+    if (const std::optional<double> pdcf = design_compression_factor(o))
+        j["compression"] = compression_json(*o.settings.compression_pct, *pdcf);
     j["friction_model"] = friction_model_id(o.settings.model);
     j["air"] = air_json(o.settings);
     nlohmann::ordered_json units = {{"sides", duct_unit_name(karvo::cell_diameter, u)},

@@ -8,6 +8,7 @@
 #include "karvo/rules.hpp"
 #include "system/system.hpp"
 
+#include <iterator>
 #include <vector>
 
 const char* const karvo_help_footer = R"(
@@ -67,6 +68,14 @@ std::string materials_help() {
     return out;
 }
 
+std::string material_ids_help() {
+    std::string out;
+    const int n = static_cast<int>(std::size(karvo::duct_materials));
+    for (int i = 0; i < n; ++i)
+        out += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + karvo::duct_materials[i].id;
+    return out;
+}
+
 std::string size_help_footer() {
     const karvo::duct_units ip = karvo::duct_units::ip, si = karvo::duct_units::si;
     const karvo::duct_roughness_range& e = duct_roughness_range_for(ip);
@@ -101,7 +110,7 @@ Formats:
         {"schema": "karvo-size/1", "flow": CFM, "diameter": in,
          "velocity": ft/min, "friction": in. of water per 100 ft,
          "length": ft, "pressure_drop": in. of water, "roughness": ft,
-         "material": "pvc"|"galvanized"|"lined"|"flex"|"default"|"custom",
+         "material": a material's id or "custom",
          "next_size": {"diameter", "velocity", "friction"},
          "rectangles": {"fit": "listed"|"too_small"|"too_large",
                         "rows": [{"short": in, "long": in, "ratio"}]},

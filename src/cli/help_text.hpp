@@ -12,6 +12,9 @@ std::string system_help_footer();
 
 // The materials as the help lists them: "pvc 0.0001 ft (0.03048 mm), ...".
 std::string materials_help();
+// The material ids as an option's help lists them: "pvc, galvanized, ...
+// or flex-stretched".
+std::string material_ids_help();
 // text wrapped at blanks to lines of at most width columns (a longer
 // word stands alone), each line begun with indent and ended with '\n'.
 std::string wrapped(const std::string& text, int width, const std::string& indent);

@@ -50,11 +50,6 @@ std::vector<std::string> result_fields(karvo::duct_units u) {
 const std::vector<std::string> csv_fields[3] = {result_fields(karvo::duct_units::ip), result_fields(karvo::duct_units::si),
                                                 result_fields(karvo::duct_units::si_m3h)};
 
-std::string fixed(double v, int decimals) {
-    char text[64];
-    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
-    return std::string(text, r.ptr);
-}
 
 // The ratio as the panel stores it, single precision, at its shortest.
 double ratio_value(float ratio) {
@@ -105,7 +100,7 @@ const char* temp_unit(karvo::duct_units u) { return u == karvo::duct_units::ip ?
 const char* altitude_unit(karvo::duct_units u) { return u == karvo::duct_units::ip ? "ft" : "m"; }
 const char* density_unit(karvo::duct_units u) { return u == karvo::duct_units::ip ? "lb/ft\u00b3" : "kg/m\u00b3"; }
 
-std::string signed_fixed(double v, int decimals) { return (v >= 0 ? "+" : "") + fixed(v, decimals); }
+std::string signed_fixed(double v, int decimals) { return (v >= 0 ? "+" : "") + fixed_text(v, decimals); }
 }  // namespace
 
 std::string text_report(const size_result& r) {
@@ -114,25 +109,26 @@ std::string text_report(const size_result& r) {
     const char* side_unit = metric ? "mm" : "in";
     std::string out;
     for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) {
-        std::string label = duct_cell_label(cell);
+        const std::string label = duct_cell_label(cell);
         out += label + std::string(15 - label.size(), ' ') + pad_left(duct_shown_text(cell, r.parm[cell - 1], u), 9) +
                " " + duct_unit_name(cell, u) + "\n";
     }
-    out += "Roughness      " + pad_left(fixed(roughness_out(r), metric ? 4 : 5), 9) + " " +
+    out += "Roughness      " + pad_left(fixed_text(roughness_out(r), metric ? 4 : 5), 9) + " " +
            duct_roughness_unit_name(u) + " (" + material_name(r.material) + ")\n";
     out += "Next size up   " + pad_left(shortest_text(r.next_size), 9) + " " + side_unit + ", at " +
            duct_shown_text(karvo::cell_velocity, r.next_velocity, u) + " " + duct_unit_name(karvo::cell_velocity, u) + " and " +
            duct_shown_text(karvo::cell_friction, r.next_friction, u) + " " + duct_unit_name(karvo::cell_friction, u) + "\n";
     const karvo::duct_friction_model m = r.settings.model;
     const bool colebrook = m == karvo::duct_friction_model::colebrook;
-    out += "Friction factor" + pad_left(fixed(colebrook ? r.colebrook_factor : r.altshul_tsal_factor, 5), 9) + " " +
+    out += "Friction factor" + pad_left(fixed_text(colebrook ? r.colebrook_factor : r.altshul_tsal_factor, 5), 9) + " " +
            model_name(m) + "; " + model_name(other_model(m)) + " " +
-           fixed(colebrook ? r.altshul_tsal_factor : r.colebrook_factor, 5) + ", friction rate " +
+           fixed_text(colebrook ? r.altshul_tsal_factor : r.colebrook_factor, 5) + ", friction rate " +
            signed_fixed(r.other_model_deviation_pct, 1) + " %\n";
     char density[32];
     std::snprintf(density, sizeof density, "%.4g", duct_settings_density(r.settings));
     out += "Air            " + pad_left(shortest_text(temp_out(r)), 9) + " " + temp_unit(u) + " at " +
            shortest_text(altitude_out(r)) + " " + altitude_unit(u) + ", " + density + " " + density_unit(u) + "\n";
+    if (const std::optional<double> pdcf = size_compression_factor(r)) out += "Compression    " + pad_left(shortest_text(*r.settings.compression_pct), 9) + " %: " + compression_words(*pdcf) + "\n";
     out += std::string("\nRectangular ducts of equal friction (short x long side in ") +
            (metric ? "millimetres" : "inches") + ", long/short):\n";
     switch (r.rectangles.fit) {
@@ -143,7 +139,7 @@ std::string text_report(const size_result& r) {
             const karvo::duct_rect_row& row = r.rectangles.rows[i];
             char line[64];
             std::snprintf(line, sizeof line, metric ? "  %4d x %-4d %4s\n" : "  %3d x %-3d %4s\n", row.shorter,
-                          row.longer, fixed(static_cast<double>(row.ratio), 1).c_str());
+                          row.longer, fixed_text(static_cast<double>(row.ratio), 1).c_str());
             out += line;
         }
     }
@@ -172,6 +168,8 @@ nlohmann::ordered_json json_report(const size_result& r) {
                             {"altshul_tsal", r.altshul_tsal_factor},
                             {"colebrook", r.colebrook_factor},
                             {"other_model_deviation_percent", r.other_model_deviation_pct}};
+    if (const std::optional<double> pdcf = size_compression_factor(r))
+        j["compression"] = compression_json(*r.settings.compression_pct, *pdcf);
     j["air"] = air_json(r.settings);
     nlohmann::ordered_json names;
     for (int cell = karvo::cell_flow; cell <= karvo::cell_pressure_drop; ++cell) names[json_names[cell - 1]] = duct_unit_name(cell, u);
@@ -180,6 +178,20 @@ nlohmann::ordered_json json_report(const size_result& r) {
     add_air_units(names, u);
     j["units"] = names;
     return j;
+}
+
+std::string fixed_text(double v, int decimals) {
+    char text[64];
+    auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+    return std::string(text, r.ptr);
+}
+
+std::string compression_words(double factor) {
+    return "friction rate x " + fixed_text(factor, 3) + " (the flexible duct's correction)";
+}
+
+nlohmann::ordered_json compression_json(double percent, double factor) {
+    return {{"percent", percent}, {"factor", factor}};
 }
 
 nlohmann::ordered_json air_json(const karvo::duct_settings& s) {

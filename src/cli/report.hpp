@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ nlohmann::ordered_json json_report(const size_result& r);
 std::string csv_name(const char* quantity, int cell, karvo::duct_units u);
 const std::vector<std::string>& csv_result_fields(karvo::duct_units units);
 void append_csv_result(std::string& out, const size_result& r, char delimiter);
+
+// v with that many decimals, as text for people writes it.
+std::string fixed_text(double v, int decimals);
+
+// A flexible duct's compression as text writes it after the percent
+// ("friction rate x 3.518 ...") and JSON ({"percent", "factor"}); the CSV
+// field is "compression_factor".
+std::string compression_words(double factor);
+nlohmann::ordered_json compression_json(double percent, double factor);
+inline const char* const compression_csv_field = "compression_factor";
 
 // The air of the settings as the JSON outputs write it: {"temperature",
 // "altitude", "density"} in the mode's units; and the friction model's id

@@ -3,7 +3,10 @@
 
 #include "karvo/size.hpp"
 
+using karvo::compression_error;
+using karvo::design_compression_factor;
 using karvo::resolve_wall;
+using karvo::size_compression_factor;
 using karvo::size_duct;
 using karvo::size_outcome;
 using karvo::size_request;

@@ -7,6 +7,7 @@
 #include "cli/quantity.hpp"
 #include "cli/sizing.hpp"
 #include "karvo/design.hpp"
+#include "karvo/flex.hpp"
 #include "karvo/rules.hpp"
 
 #include <algorithm>
@@ -20,11 +21,11 @@ using kind = system_fitting::kind;
 
 enum column : int { col_section, col_from, col_flow, col_length, col_size, col_shape, col_max_friction,
                     col_max_velocity, col_max_height, col_aspect_max, col_material, col_roughness, col_fittings,
-                    column_count };
+                    col_compression, column_count };
 constexpr const char* column_names[column_count] = {"section",    "from",         "flow",         "length",
                                                     "size",       "shape",        "max_friction", "max_velocity",
                                                     "max_height", "aspect_max",   "material",     "roughness",
-                                                    "fittings"};
+                                                    "fittings",   "compression"};
 // A record may have this many fields more than the header before it is
 // refused unread, so that one line of delimiters cannot fill the memory.
 constexpr std::size_t extra_fields_kept = 1000;
@@ -115,6 +116,12 @@ row_read row_reader::read() {
         s.shape = *shape;
     } else if (defaults_.shape) {
         s.shape = *defaults_.shape;
+    }
+    s.compression_pct = settings_.compression_pct;
+    if (field(col_compression)) {
+        const quantity_read v = read_plain(*field(col_compression), &karvo::duct_compression_range);
+        if (!v.value) return fail("compression: " + v.error), out_;
+        s.compression_pct = v.value;
     }
     if (!read_size() || !read_limits(s) || !read_wall(s) || !read_fittings(s)) return out_;
     return out_;
@@ -310,6 +317,7 @@ system_input read_system(int fd, const std::string& name, char delimiter, const 
             }
     }
     if (at[col_section] < 0) return refuse(name + ": the header has no section column");
+    in.compressed = settings.compression_pct || at[col_compression] >= 0;
     reader.limit_fields(in.header.size() + extra_fields_kept);
 
     // Every row first: a section may leave from one further down the file.

@@ -29,6 +29,7 @@ struct system_input {
     std::vector<karvo::system_section> sections;   // inch-pound, sides in the mode's length
     std::vector<std::string> warnings;             // "line 4: section B: roughness ..."
     std::string error;                             // the first fault: "line 4: section B: ..."
+    bool compressed = false;                       // a compression given, by the option or a column
 };
 
 // Reads the system from fd (named name in messages) in the settings' mode,

@@ -19,11 +19,8 @@ double out_value(int cell, double v_ip, karvo::duct_units u) { return output_val
 
 // A pressure for people: three decimals in in. of water, one in Pa.
 std::string pressure_text(double v_ip, karvo::duct_units u) {
-    char text[64];
     const double v = duct_from_ip(cell_pressure_drop, v_ip, u);
-    const int decimals = u == karvo::duct_units::ip ? 3 : 1;
-    auto r = std::to_chars(text, text + sizeof text, v == 0 ? 0.0 : v, std::chars_format::fixed, decimals);
-    std::string out(text, r.ptr);
+    std::string out = fixed_text(v == 0 ? 0.0 : v, u == karvo::duct_units::ip ? 3 : 1);
     // A loss that rounds to nothing is 0, not "-0.000".
     if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-') out.erase(0, 1);
     return out;
@@ -58,6 +55,11 @@ std::string system_text(const system_input& in, const karvo::system_sizing& r, c
         {"", "", duct_unit_name(cell_flow, u), duct_unit_name(cell_diameter, u), duct_unit_name(cell_velocity, u),
          u == karvo::duct_units::ip ? "in/100 ft" : duct_unit_name(cell_friction, u), duct_unit_name(cell_length, u),
          "loss", "loss", "loss", "loss"}};
+    // A compressed flexible duct's friction rate is corrected: by how much.
+    if (in.compressed) {
+        table[0].push_back("Flex");
+        table[1].push_back("PDCF");
+    }
     for (std::size_t i = 0; i < n; ++i) {
         const karvo::section_figures& f = r.sections[i];
         table.push_back({printable(in.names[i]), printable(from_name(in, static_cast<int>(i))),
@@ -66,6 +68,8 @@ std::string system_text(const system_input& in, const karvo::system_sizing& r, c
                          duct_shown_text(cell_friction, f.duct.friction, u),
                          duct_shown_text(cell_length, in.sections[i].length, u), pressure_text(f.friction_loss, u),
                          pressure_text(f.fittings_loss, u), pressure_text(f.loss, u), pressure_text(f.path_loss, u)});
+        if (in.compressed)
+            table.back().push_back(f.compression_factor ? fixed_text(*f.compression_factor, 3) : std::string());
     }
     std::vector<std::size_t> width(table[0].size(), 0);
     for (const auto& row : table)
@@ -116,6 +120,12 @@ std::vector<std::string> system_csv_fields(karvo::duct_units u) {
             "critical"};
 }
 
+std::vector<std::string> system_csv_fields(const system_input& in, karvo::duct_units u) {
+    std::vector<std::string> fields = system_csv_fields(u);
+    if (in.compressed) fields.push_back(compression_csv_field);
+    return fields;
+}
+
 std::string system_csv(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s, char delimiter) {
     const karvo::duct_units u = s.units;
     std::string out;
@@ -124,7 +134,7 @@ std::string system_csv(const system_input& in, const karvo::system_sizing& r, co
         if (c) out += delimiter;
         append_csv_field(out, in.header[c], delimiter);
     }
-    for (const std::string& f : system_csv_fields(u)) {
+    for (const std::string& f : system_csv_fields(in, u)) {
         out += delimiter;
         append_csv_field(out, f, delimiter);
     }
@@ -153,6 +163,10 @@ std::string system_csv(const system_input& in, const karvo::system_sizing& r, co
         if (f.outlet) append_shortest(out, out_value(cell_pressure_drop, f.excess, u));
         out += delimiter;
         out += f.critical ? "yes" : "no";
+        if (in.compressed) {
+            out += delimiter;
+            if (f.compression_factor) append_shortest(out, *f.compression_factor);
+        }
         out += '\n';
     }
     return out;
@@ -187,6 +201,7 @@ nlohmann::ordered_json system_json(const system_input& in, const karvo::system_s
         j["friction_rate"] = out_value(cell_friction, f.duct.friction, u);
         j["length"] = out_value(cell_length, sec.length, u);
         j["roughness"] = output_value(duct_roughness_from_ft(sec.roughness, u), u);
+        if (f.compression_factor) j["compression"] = compression_json(*sec.compression_pct, *f.compression_factor);
         j["friction_loss"] = out_value(cell_pressure_drop, f.friction_loss, u);
         nlohmann::ordered_json fittings = nlohmann::ordered_json::array();
         for (std::size_t k = 0; k < f.fittings.size(); ++k) {

@@ -14,8 +14,10 @@
 std::string system_text(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s);
 std::string system_csv(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s, char delimiter);
 nlohmann::ordered_json system_json(const system_input& in, const karvo::system_sizing& r, const karvo::duct_settings& s);
-// The figures' CSV field names, after the input's columns.
+// The figures' CSV field names, after the input's columns (and the
+// compression factor's, when the input gives a compression).
 std::vector<std::string> system_csv_fields(karvo::duct_units u);
+std::vector<std::string> system_csv_fields(const system_input& in, karvo::duct_units u);
 // A duct as its size is written: "14" or "12x20", the short side or
 // minor axis first.
 std::string duct_size_text(const karvo::duct_candidate& d);

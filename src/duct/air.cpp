@@ -1,6 +1,7 @@
 #include "karvo/air.hpp"
 
 #include "karvo/duct.hpp"
+#include "karvo/flex.hpp"
 #include "karvo/units.hpp"
 
 #include <cmath>
@@ -51,7 +52,9 @@ double duct_friction_factor(double d, double v, double e, const karvo::duct_cond
 }
 
 // For standard air the ratios are exactly 1: multiplying or dividing by 1
-// leaves every bit as the standard relations give it.
+// leaves every bit as the standard relations give it; a duct not
+// compressed is not multiplied at all.
 double duct_friction_in(double d, double v, double e, const karvo::duct_conditions& c) {
-    return duct_friction_rate_of(duct_friction_factor(d, v, e, c), v, d) * c.density_ratio;
+    const double rate = duct_friction_rate_of(duct_friction_factor(d, v, e, c), v, d) * c.density_ratio;
+    return c.compression_pct > 0 ? rate * duct_compression_factor(c.compression_pct, d) : rate;
 }

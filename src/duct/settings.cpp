@@ -14,7 +14,9 @@ bool duct_standard_air(const karvo::duct_settings& s) { return s.air_temp_f == k
 bool duct_default_model(const karvo::duct_settings& s) { return s.model == karvo::duct_friction_model::altshul_tsal; }
 
 karvo::duct_conditions duct_settings_conditions(const karvo::duct_settings& s) {
-    return duct_air_conditions(s.air_temp_f, s.altitude_ft, s.model);
+    karvo::duct_conditions c = duct_air_conditions(s.air_temp_f, s.altitude_ft, s.model);
+    c.compression_pct = s.compression_pct.value_or(0.0);
+    return c;
 }
 
 const karvo::duct_entry_range& duct_air_temp_range(karvo::duct_units units) { return temp_ranges[metric(units)]; }

@@ -1,5 +1,6 @@
 #include "karvo/size.hpp"
 
+#include "karvo/flex.hpp"
 #include "karvo/rules.hpp"
 #include "karvo/text.hpp"
 
@@ -76,7 +77,8 @@ size_outcome size_duct(const size_request& q) {
     const karvo::duct_startup_duct start = duct_startup_for(u);
     const double length = q.length ? *q.length : duct_from_ip(karvo::cell_length, start.length, u);
     for (const std::string& e : {cell_range_error("flow", q.flow, karvo::cell_flow, u), cell_range_error(sized_by_name(q.by), q.value, cell, u),
-                                 cell_range_error("length", length, karvo::cell_length, u)})
+                                 cell_range_error("length", length, karvo::cell_length, u),
+                                 q.settings.compression_pct ? compression_error(*q.settings.compression_pct) : std::string()})
         if (!e.empty()) {
             out.error = e;
             return out;
@@ -109,6 +111,21 @@ size_outcome size_duct(const size_request& q) {
     if (!laminar.empty()) out.warnings.push_back(laminar);
     out.result = r;
     return out;
+}
+
+std::string compression_error(double percent) {
+    const std::string problem = range_problem(percent, karvo::duct_compression_range);
+    return problem.empty() ? problem : "compression: " + problem;
+}
+
+std::optional<double> size_compression_factor(const size_result& r) {
+    if (!r.settings.compression_pct) return std::nullopt;
+    return duct_compression_factor(*r.settings.compression_pct, r.parm[1]);
+}
+
+std::optional<double> design_compression_factor(const design_outcome& o) {
+    if (!o.settings.compression_pct || !o.design) return std::nullopt;
+    return duct_compression_factor(*o.settings.compression_pct, o.design->chosen.equivalent_diameter);
 }
 
 std::string turbulence_warning(double d, double v, const karvo::duct_conditions& c) {
@@ -195,7 +212,8 @@ design_outcome design_duct(const design_request& q) {
     out.settings = q.settings;
     const karvo::duct_units u = q.settings.units;
     for (const std::string& e : {cell_range_error("flow", q.flow, karvo::cell_flow, u), design_limits_error(q),
-                                 q.length ? cell_range_error("length", *q.length, karvo::cell_length, u) : std::string()})
+                                 q.length ? cell_range_error("length", *q.length, karvo::cell_length, u) : std::string(),
+                                 q.settings.compression_pct ? compression_error(*q.settings.compression_pct) : std::string()})
         if (!e.empty()) {
             out.error = e;
             return out;

@@ -3,6 +3,7 @@
 #include "karvo/air.hpp"
 #include "karvo/duct.hpp"
 #include "karvo/fittings.hpp"
+#include "karvo/flex.hpp"
 #include "karvo/size.hpp"
 
 #include <algorithm>
@@ -28,6 +29,13 @@ system_sizing refused(int section, const std::string& why) {
 }
 
 using children_of = std::vector<std::vector<int>>;
+
+// The conditions a section's duct is rated in: its own compression, if given.
+duct_conditions conditions_of(const system_section& sec, const duct_conditions& c) {
+    duct_conditions own = c;
+    if (sec.compression_pct) own.compression_pct = *sec.compression_pct;
+    return own;
+}
 
 // The first fault of section i that its own data and its neighbours show,
 // before anything is sized; empty when none.
@@ -150,11 +158,12 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
         const system_section& sec = s[static_cast<std::size_t>(i)];
         section_figures& f = out.sections[static_cast<std::size_t>(i)];
         if (!reached[static_cast<std::size_t>(i)] || !(f.flow > 0)) continue;
+        const duct_conditions cs = conditions_of(sec, c);
         if (sec.duct) {
             const system_duct& d = *sec.duct;
-            f.duct = duct_rated(d.shape, d.a, d.shape == duct_shape::round ? d.a : d.b, f.flow, sec.roughness, c, sizes);
+            f.duct = duct_rated(d.shape, d.a, d.shape == duct_shape::round ? d.a : d.b, f.flow, sec.roughness, cs, sizes);
         } else {
-            const duct_design d = duct_design_size(sec.shape, f.flow, sec.limits, sec.roughness, c, sizes);
+            const duct_design d = duct_design_size(sec.shape, f.flow, sec.limits, sec.roughness, cs, sizes);
             if (!d.found) {
                 fault = i;
                 why = design_refusal(sec.shape, d.unmet_all);
@@ -162,6 +171,8 @@ system_sizing size_system(const std::vector<system_section>& s, const duct_condi
             }
             f.duct = d.chosen;
         }
+        if (cs.compression_pct > 0 || sec.compression_pct)
+            f.compression_factor = duct_compression_factor(cs.compression_pct, f.duct.equivalent_diameter);
         f.velocity_pressure = duct_velocity_pressure(f.duct.velocity, c.density_ratio);
         f.friction_loss = duct_pressure_drop(sec.length, f.duct.friction);
     }

@@ -67,6 +67,9 @@ struct system_section {
     duct_shape shape = duct_shape::round;
     duct_design_limits limits{0.1};
     double roughness = 0.00075;   // ft
+    // A flexible duct's compression, percent: its friction rate times the
+    // correction factor (karvo/flex.hpp). Given, it overrides the conditions'.
+    std::optional<double> compression_pct;
     std::vector<system_fitting> fittings;
 };
 
@@ -83,6 +86,7 @@ struct section_figures {
     double friction_loss = 0, fittings_loss = 0, loss = 0;  // in. of water
     double path_loss = 0;          // from the fan to its end
     std::vector<fitting_loss> fittings;
+    std::optional<double> compression_factor;  // when compressed: at its (equivalent) diameter
     bool outlet = false, critical = false;
     double excess = 0;             // an outlet's: what its damper must take
 };

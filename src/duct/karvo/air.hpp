@@ -38,6 +38,9 @@ struct duct_conditions {
     double density_ratio = 1.0;    // rho / rho_s
     double viscosity_ratio = 1.0;  // mu / mu_s
     karvo::duct_friction_model model = karvo::duct_friction_model::altshul_tsal;
+    // A flexible duct's compression, percent: its friction rate times the
+    // correction factor of karvo/flex.hpp at its diameter. 0: none.
+    double compression_pct = 0.0;
 };
 inline constexpr karvo::duct_conditions duct_standard_conditions{};
 }  // namespace karvo

@@ -70,22 +70,28 @@ enum class duct_roughness_verdict { taken, taken_with_warning, refused };
 }  // namespace karvo
 karvo::duct_roughness_verdict duct_judge_roughness(double e, karvo::duct_units units);
 
-// The five materials of the roughness menu, in its order.
+// The materials options and files name: the five of the roughness menu,
+// in its order, then those only the command line offers.
 namespace karvo {
-enum duct_material_id : int { material_pvc, material_galvanized, material_lined, material_flex, material_default };
+enum duct_material_id : int { material_pvc, material_galvanized, material_lined, material_flex, material_default,
+                              material_flex_stretched };
 struct duct_wall_material {
     const char* id;    // a short lower-case name for options and files
     const char* name;  // as the menu lists it
     double epsi;       // absolute roughness, ft
 };
-inline constexpr karvo::duct_wall_material duct_materials[5] = {
+inline constexpr karvo::duct_wall_material duct_materials[6] = {
     {"pvc", "PVC Plastic", 0.0001},
     {"galvanized", "Galvanized Steel", 0.0003},
     {"lined", "Lined", 0.003},
-    {"flex", "Flex (extended)", 0.01},
+    {"flex", "Flex (extended)", 0.01},  // the calculator's own, older value
     {"default", "Default", 0.00075},
+    // Flexible duct fully stretched, ASHRAE Fundamentals 2021, Duct Design:
+    // 0.9 mm, taken as 0.003 ft.
+    {"flex-stretched", "Flex (stretched)", 0.003},
 };
-inline constexpr int duct_material_count = sizeof karvo::duct_materials / sizeof karvo::duct_materials[0];
+// The roughness menu's: the first five.
+inline constexpr int duct_material_count = 5;
 }  // namespace karvo
 
 // The duct the calculator starts with, and the long/short ratio at which

@@ -7,12 +7,17 @@
 #include "karvo/rules.hpp"
 #include "karvo/units.hpp"
 
+#include <optional>
+
 namespace karvo {
 struct duct_settings {
     karvo::duct_units units = karvo::duct_units::ip;
     double air_temp_f = karvo::duct_standard_temp_f;  // F
     double altitude_ft = 0.0;                  // ft
     karvo::duct_friction_model model = karvo::duct_friction_model::altshul_tsal;
+    // A flexible duct's compression, percent (karvo/flex.hpp), when given;
+    // never the screen's.
+    std::optional<double> compression_pct = std::nullopt;
 };
 }  // namespace karvo
 

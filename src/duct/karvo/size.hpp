@@ -73,6 +73,13 @@ std::string turbulence_warning(double d, double v, const karvo::duct_conditions&
 // Checks the request against the screen's entry ranges and sizes it.
 size_outcome size_duct(const size_request& request);
 
+// Why a compression is refused ("compression: 31 is out of range: ..."),
+// or empty.
+std::string compression_error(double percent);
+// The flexible duct's correction factor of a sizing, when a compression
+// was given: at the duct's diameter (a design's equivalent diameter).
+std::optional<double> size_compression_factor(const size_result& r);
+
 // Every value in the units of the settings' mode.
 struct design_request {
     karvo::duct_settings settings;
@@ -108,6 +115,8 @@ karvo::duct_design_limits design_limits_ip(const design_request& request);
 // Checks the request (the flow, the length and the limits within their
 // ranges) and searches.
 design_outcome design_duct(const design_request& request);
+
+std::optional<double> design_compression_factor(const design_outcome& o);
 
 // A shape's name in options and files ("round", "rect", "oval"), the shape
 // such a name gives, and its words in text ("round", "rectangular", "flat oval").
