@@ -4,6 +4,7 @@
 #include "cli/numbers.hpp"
 #include "cli/report.hpp"
 #include "karvo/design.hpp"
+#include "karvo/flex.hpp"
 #include "cli/system_report.hpp"
 #include "karvo/rules.hpp"
 #include "system/system.hpp"
@@ -76,6 +77,15 @@ std::string material_ids_help() {
     return out;
 }
 
+std::string compression_help_text() {
+    return "flex is the calculator's own, older value for flexible duct extended; flex-stretched is ASHRAE's (0.9 mm, "
+           "Fundamentals 2021, Duct Design). --compression PCT (" + std::string(karvo::duct_compression_range.text) +
+           ") multiplies the friction rate by the compressed flexible duct's correction factor, PDCF = 1 + 0.58 PCT "
+           "e^(-0.126 D), D the diameter in inches (a non-round duct's equivalent diameter); sizing by a friction "
+           "rate and design sizing find the duct whose corrected rate it is. The output names the factor "
+           "(compression_factor in CSV, \"compression\": {\"percent\", \"factor\"} in JSON).";
+}
+
 std::string size_help_footer() {
     const karvo::duct_units ip = karvo::duct_units::ip, si = karvo::duct_units::si;
     const karvo::duct_roughness_range& e = duct_roughness_range_for(ip);
@@ -91,6 +101,7 @@ Ranges (as the screen's):
     for (int cell = karvo::cell_flow; cell <= karvo::cell_length; ++cell)
         out += "  " + range(cell, ip) + "    metric: " + range(cell, si) + "\n";
     out += "Materials:\n" + wrapped(materials_help(), 76, "  ");
+    out += wrapped(compression_help_text(), 74, "");
     out += wrapped("--roughness: " + number(e.accepted_lowest) + " to " + number(e.accepted_highest) + " ft (" +
                        number(e_mm.accepted_lowest) + " to " + number(e_mm.accepted_highest) + " mm); outside " +
                        number(e.lowest) + " to " + number(e.highest) + " ft (" + number(e_mm.lowest) + " to " +
@@ -158,9 +169,10 @@ Input: CSV (RFC 4180) with a header row; quoted fields, CRLF or LF, a UTF-8
 byte-order mark, and lines starting with # (comments) are taken; rows of
 delimiters alone are blank lines. Columns
 by name, in any case and any order: flow, and one of friction, diameter,
-velocity; optional length, material, roughness, air_temp, altitude (the
-units and ranges of karvo size; air_temp and altitude may carry their unit,
-35C, 1500m). A row with max_friction (and optionally
+velocity; optional length, material, roughness, air_temp, altitude,
+compression (the units and ranges of karvo size; air_temp and altitude may
+carry their unit, 35C, 1500m; compression, as --compression, adds the
+compression_factor column). A row with max_friction (and optionally
 max_velocity, shape, max_height, aspect_max) is design-sized, its results
 in the design_ columns. Every other column is carried through unchanged.
 
@@ -202,6 +214,8 @@ any case and order (others are carried through to CSV output):
                 shape oval); otherwise it is design-sized
   shape, max_friction, max_velocity, max_height, aspect_max, material,
   roughness     as the options, for that row alone
+  compression   a flexible duct's compression, percent, as --compression
+                (see karvo size --help), for that row alone
   fittings      items separated by ;, each NAME or NAME:key=value,...,
                 an item may end in *N (N from 1 to )" +
                       std::to_string(karvo::fitting_most_counted) + R"() counting it N times:

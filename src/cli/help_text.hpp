@@ -12,6 +12,8 @@ std::string system_help_footer();
 
 // The materials as the help lists them: "pvc 0.0001 ft (0.03048 mm), ...".
 std::string materials_help();
+// The two flexible-duct materials told apart, and --compression.
+std::string compression_help_text();
 // The material ids as an option's help lists them: "pvc, galvanized, ...
 // or flex-stretched".
 std::string material_ids_help();
