@@ -36,9 +36,6 @@ constexpr const char* column_names[column_count] = {"flow",         "friction", 
                                                     "altitude",     "max_friction", "max_velocity", "shape",
                                                     "max_height",   "aspect_max",   "compression"};
 constexpr int problems_shown = 5;
-// A record may have this many fields more than the header before it is
-// refused unread, so that one line of delimiters cannot fill the memory.
-constexpr std::size_t extra_fields_kept = 1000;
 constexpr std::size_t flush_at = 1 << 16;
 
 std::string trimmed_lower(const std::string& s) { return lower_ascii(trim_blanks(s)); }
@@ -257,7 +254,7 @@ bool batch_run::read_header() {
         say(input_name_ + ": the header has none of the friction, diameter, velocity and max_friction columns");
         return false;
     }
-    reader_->limit_fields(header_.size() + extra_fields_kept);
+    reader_->limit_fields(header_.size() + csv_reader::extra_fields_kept);
     // JSON objects cannot hold one name twice: a repeated column is kept as NAME_2, NAME_3, ...
     for (std::size_t i = 0; i < header_.size(); ++i) {
         std::string name = header_[i];
@@ -375,9 +372,7 @@ int batch_run::run() {
     csv_reader::status s = csv_reader::status::end;
     while (!interrupted() && (s = reader_->next(fields)) == csv_reader::status::record) {
         // The rows of delimiters alone that a spreadsheet leaves are blank lines.
-        if (reader_->problem().empty() && reader_->field_count() <= header_.size() &&
-            std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
-            continue;
+        if (reader_->blank_record(fields, header_.size())) continue;
         ++rows;
         std::string error, warning;
         auto warn = [&](const std::vector<std::string>& ws) {

@@ -1,5 +1,7 @@
 #include "cli/csv.hpp"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <unistd.h>
 
@@ -124,4 +126,9 @@ void append_csv_field(std::string& out, std::string_view field, char delimiter) 
         out += c;
     }
     out += '"';
+}
+
+bool csv_reader::blank_record(const std::vector<std::string>& fields, std::size_t header_fields) const {
+    return problem_.empty() && field_count_ <= header_fields &&
+           std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
 }

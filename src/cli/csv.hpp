@@ -32,6 +32,15 @@ public:
     long long bytes_read() const { return bytes_read_; }
 
     static constexpr std::size_t max_field_bytes = 1 << 20;
+    // A record may have this many fields more than its header before it
+    // is refused unread, so that one line of delimiters cannot fill the
+    // memory: what limit_fields() is given beyond the header's.
+    static constexpr std::size_t extra_fields_kept = 1000;
+
+    // Whether the last record is a blank line as a spreadsheet leaves
+    // them: delimiters alone, no more fields than the header's, nothing
+    // wrong with it.
+    bool blank_record(const std::vector<std::string>& fields, std::size_t header_fields) const;
 
 private:
     int get();  // the next byte, or -1 at the end (or an error)

@@ -26,9 +26,6 @@ constexpr const char* column_names[column_count] = {"section",    "from",       
                                                     "size",       "shape",        "max_friction", "max_velocity",
                                                     "max_height", "aspect_max",   "material",     "roughness",
                                                     "fittings",   "compression"};
-// A record may have this many fields more than the header before it is
-// refused unread, so that one line of delimiters cannot fill the memory.
-constexpr std::size_t extra_fields_kept = 1000;
 
 std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
 
@@ -318,15 +315,13 @@ system_input read_system(int fd, const std::string& name, char delimiter, const 
     }
     if (at[col_section] < 0) return refuse(name + ": the header has no section column");
     in.compressed = settings.compression_pct || at[col_compression] >= 0;
-    reader.limit_fields(in.header.size() + extra_fields_kept);
+    reader.limit_fields(in.header.size() + csv_reader::extra_fields_kept);
 
     // Every row first: a section may leave from one further down the file.
     std::vector<std::string> fields;
     std::vector<std::string> problems;  // a record's own fault, by row
     while ((st = reader.next(fields)) == csv_reader::status::record) {
-        if (reader.problem().empty() && reader.field_count() <= in.header.size() &&
-            std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); }))
-            continue;
+        if (reader.blank_record(fields, in.header.size())) continue;
         std::string problem = reader.problem();
         if (problem.empty() && reader.field_count() > in.header.size())
             problem = std::to_string(reader.field_count()) + " fields where the header has " +
