@@ -88,6 +88,13 @@ int main(int argc, char** argv) {
     const run_figures b = run(argv[1], "batch", batch, dir + "/batch.out");
     const run_figures t = run(argv[1], "system", system, dir + "/system.out");
     const run_figures c = run(argv[1], "system", chain, dir + "/chain.out");
+    // A drawing of 2,000 sections: the first 20 trees.
+    const std::string small = dir + "/small.csv";
+    std::system(("head -n 2001 '" + system + "' > '" + small + "'").c_str());
+    const auto svg_start = clock_type::now();
+    const int svg_status = std::system(("'" + std::string(argv[1]) + "' system '" + small + "' --max-friction 0.1 --svg '" +
+                                        dir + "/small.svg' > /dev/null").c_str());
+    const double svg_s = std::chrono::duration<double>(clock_type::now() - svg_start).count();
     std::system(("rm -rf '" + dir + "'").c_str());
 
     const double tree_ratio = t.seconds / b.seconds, chain_ratio = c.seconds / b.seconds;
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
     std::printf("karvo system, one chain         %.3f s, %.1f MiB\n", c.seconds, c.peak_mib);
     std::printf("trees / batch                   %.2f   (target at most 3)   %s\n", tree_ratio, tree_ratio <= 3 ? "ok" : "MISSED");
     std::printf("chain / batch                   %.2f   (target at most 3)   %s\n", chain_ratio, chain_ratio <= 3 ? "ok" : "MISSED");
+    std::printf("a drawing of 2,000 sections     %.3f s   (target under 1)   %s\n", svg_s, svg_s < 1 && svg_status == 0 ? "ok" : "MISSED");
     std::printf("system peak resident memory     %.1f MiB (target at most 256)  %s\n", peak, peak <= 256 ? "ok" : "MISSED");
     return b.status == 0 && t.status == 0 && c.status == 0 ? 0 : 1;
 }

@@ -187,7 +187,17 @@ TEST(System, TheOutputFileIsReplacedOnlyByAWholeSizedSystem) {
     EXPECT_EQ(sized.status, 0) << sized.err;
     EXPECT_EQ(sized.out, "");
     EXPECT_EQ(file_text(out), run_process(karvo_path, {"system", in, "--format", "csv"}).out);
-    EXPECT_EQ(folder_entries(dir.path), (std::vector<std::string>{"sized.csv", "supply.csv", "supply.csv.bad"}));
+    // The drawing beside the table, each whole.
+    const std::string svg = dir.path + "/system.svg";
+    EXPECT_EQ(run_process(karvo_path, {"system", in + ".bad", "--svg", svg}).status, 2);
+    EXPECT_EQ(file_text(svg), "");
+    const process_result drawn = run_process(karvo_path, {"system", in, "--svg", svg});
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, run_process(karvo_path, {"system", in}).out);
+    EXPECT_EQ(file_text(svg), run_process(karvo_path, {"system", in, "--svg", "-"}).out);
+    EXPECT_NE(file_text(svg).find("data-section=\"b3\""), std::string::npos);
+    EXPECT_EQ(folder_entries(dir.path),
+              (std::vector<std::string>{"sized.csv", "supply.csv", "supply.csv.bad", "system.svg"}));
     const process_result missing = run_process(karvo_path, {"system", dir.path + "/none.csv"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot read " + dir.path + "/none.csv: No such file or directory"), std::string::npos);

@@ -378,6 +378,10 @@ void add_system(CLI::App& app, system_args& a) {
     sys->footer(system_help_footer());
     sys->add_option("input", a.options.input, "The system, a CSV file, or - for standard input (default)");
     sys->add_option("-o,--output", a.options.output, "Write here (whole or not at all) instead of standard output");
+    sys->add_option("--svg", a.options.svg,
+                    "Draw the system too, as an SVG file (whole or not at all); - : the drawing on standard output "
+                    "instead of the table")
+        ->type_name("OUT");
     sys->add_option("--format", a.format, "text, csv or json (default text)")->check(CLI::IsMember({"text", "csv", "json"}));
     sys->add_option("--delimiter", a.delimiter, "Field delimiter of the input and of CSV output: , ; or tab")
         ->check(CLI::IsMember({",", ";", "tab"}));

@@ -255,6 +255,12 @@ Output: text (a table and the fan), csv (the input's columns, then
    "outlets": [{"section", "path_total", "excess"}], "critical_path",
    "fan": {"flow", "total_pressure", "static_pressure"},
    "friction_model", "air", "units"}
+--svg OUT draws the sized system too, as one self-contained SVG file (-:
+on standard output, instead of the table): the fan at the left, each
+section a line from the junction it leaves, with its name, duct, flow and
+loss, each outlet's path total and excess; the critical path heavier, in
+a second colour; each section a <g data-section="NAME">, class="critical"
+on the critical path.
 Any fault refuses the whole file: one line on stderr names its line, the
 section and the reason (the first line with one), status 2, nothing
 written.

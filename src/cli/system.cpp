@@ -5,6 +5,7 @@
 #include "cli/output_file.hpp"
 #include "cli/quantity.hpp"
 #include "cli/system_report.hpp"
+#include "cli/system_svg.hpp"
 #include "system/system.hpp"
 
 #include <cerrno>
@@ -16,19 +17,19 @@ namespace {
 constexpr int system_sized = 0, system_refused = 2;
 constexpr int warnings_shown = 5;
 
-// Writes the text where the options say: standard output, or the -o file
+// Writes the text to standard output (path empty or -), or to the file
 // whole or not at all; false after saying why not.
-bool write_result(const system_options& o, const std::string& text) {
-    if (o.output.empty()) {
+bool write_result(const std::string& path, const std::string& text) {
+    if (path.empty() || path == "-") {
         if (write_all(STDOUT_FILENO, text)) return true;
         say(std::string("cannot write standard output: ") + std::strerror(errno));
         return false;
     }
     output_file file;
     std::string why;
-    if (!file.open(o.output, why)) return say(why), false;
+    if (!file.open(path, why)) return say(why), false;
     if (!write_all(file.fd(), text)) {
-        if (!interrupted()) say("cannot write " + o.output + ": " + std::strerror(errno));
+        if (!interrupted()) say("cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     if (interrupted()) return false;
@@ -70,6 +71,9 @@ int run(const system_options& o) {
     for (std::size_t i = 0; i < in.warnings.size() && i < warnings_shown; ++i) say("warning: " + in.warnings[i]);
     if (in.warnings.size() > warnings_shown)
         say("warning: and " + std::to_string(in.warnings.size() - warnings_shown) + " more");
+    if (!o.svg.empty() && !write_result(o.svg, draw_system(in, r, o.settings).svg))
+        return interrupted() ? interrupt_status() : system_refused;
+    if (o.svg == "-") return system_sized;
     std::string text;
     switch (o.format) {
     case system_format::csv: text = system_csv(in, r, o.settings, o.delimiter); break;
@@ -78,7 +82,7 @@ int run(const system_options& o) {
         break;
     default: text = system_text(in, r, o.settings);
     }
-    if (!write_result(o, text)) return interrupted() ? interrupt_status() : system_refused;
+    if (!write_result(o.output, text)) return interrupted() ? interrupt_status() : system_refused;
     return system_sized;
 }
 }  // namespace

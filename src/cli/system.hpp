@@ -12,6 +12,7 @@ enum class system_format { text, csv, json };
 struct system_options {
     std::string input = "-";  // a file, or - for standard input
     std::string output;       // empty: standard output
+    std::string svg;          // a drawing of the system too, here (- : standard output, instead of the table)
     system_format format = system_format::text;
     char delimiter = ',';
     karvo::duct_settings settings;
