@@ -17,7 +17,8 @@ using karvo::cell_diameter, karvo::cell_flow, karvo::cell_friction, karvo::cell_
 // A value computed in inch-pound, in the mode's unit of the cell.
 double out_value(int cell, double v_ip, karvo::duct_units u) { return output_value(duct_from_ip(cell, v_ip, u), u); }
 
-// A pressure for people: three decimals in in. of water, one in Pa.
+}  // namespace
+
 std::string pressure_text(double v_ip, karvo::duct_units u) {
     const double v = duct_from_ip(cell_pressure_drop, v_ip, u);
     std::string out = fixed_text(v == 0 ? 0.0 : v, u == karvo::duct_units::ip ? 3 : 1);
@@ -26,11 +27,11 @@ std::string pressure_text(double v_ip, karvo::duct_units u) {
     return out;
 }
 
-// The columns a text can take on a terminal: UTF-8 continuation bytes take none.
 std::size_t columns(const std::string& s) {
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+namespace {
 std::string duct_shown(const karvo::duct_candidate& d) {
     return duct_size_text(d) + (d.shape == karvo::duct_shape::round ? "" : std::string(" ") + shape_name(d.shape));
 }

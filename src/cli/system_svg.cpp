@@ -42,16 +42,8 @@ std::string px(double v) {
     return text;
 }
 
-// The columns a text takes: UTF-8 continuation bytes take none.
-double text_width(const std::string& s) {
-    const auto n = std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    return static_cast<double>(n) * char_px;
-}
+double text_width(const std::string& s) { return static_cast<double>(columns(s)) * char_px; }
 
-std::string pressure(double v_ip, karvo::duct_units u) {
-    const double v = duct_from_ip(cell_pressure_drop, v_ip, u);
-    return fixed_text(v == 0 ? 0.0 : v, u == karvo::duct_units::ip ? 3 : 1);
-}
 
 class drawing {
 public:
@@ -102,8 +94,8 @@ system_drawing draw_system(const system_input& in, const karvo::system_sizing& r
         duct += std::string(" ") + duct_unit_name(cell_diameter, u) +
                 (f.duct.shape == karvo::duct_shape::oval ? " oval" : "");
         above[i] = in.names[i] + "  " + duct;
-        below[i] = duct_shown_text(cell_flow, f.flow, u) + " " + duct_unit_name(cell_flow, u) + ", loss " + pressure(f.loss, u);
-        if (f.outlet) outlet[i] = "total " + pressure(f.path_loss, u) + ", excess " + pressure(f.excess, u);
+        below[i] = duct_shown_text(cell_flow, f.flow, u) + " " + duct_unit_name(cell_flow, u) + ", loss " + pressure_text(f.loss, u);
+        if (f.outlet) outlet[i] = "total " + pressure_text(f.path_loss, u) + ", excess " + pressure_text(f.excess, u);
         widest = std::max({widest, text_width(karvo::printable(above[i])), text_width(below[i]), text_width(outlet[i])});
     }
     const double column = widest + 3 * pad;
@@ -145,7 +137,7 @@ system_drawing draw_system(const system_input& in, const karvo::system_sizing& r
     const std::string legend[3] = {
         "Critical path (heavy): fan" + path,
         "Fan " + duct_shown_text(cell_flow, r.fan_flow, u) + " " + duct_unit_name(cell_flow, u) + ", total pressure " +
-            pressure(r.fan_total, u) + " " + p_unit + ", static " + pressure(r.fan_static, u) + " " + p_unit,
+            pressure_text(r.fan_total, u) + " " + p_unit + ", static " + pressure_text(r.fan_static, u) + " " + p_unit,
         std::string("Flows in ") + duct_unit_name(cell_flow, u) + ", ducts in " + duct_unit_name(cell_diameter, u) +
             ", losses, totals and excess in " + p_unit};
     double width = x_of(max_depth + 1) + margin + pad;
@@ -183,5 +175,5 @@ system_drawing draw_system(const system_input& in, const karvo::system_sizing& r
         d.raw("</g>\n");
     }
     return d.finish(width, height, "Duct system: " + std::to_string(n) + " sections, fan total pressure " +
-                                       pressure(r.fan_total, u) + " " + p_unit);
+                                       pressure_text(r.fan_total, u) + " " + p_unit);
 }
