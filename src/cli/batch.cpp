@@ -233,17 +233,10 @@ bool batch_run::read_header() {
         if (!interrupted()) say(input_name_ + ": no header row");
         return false;
     }
-    for (int& a : at_) a = -1;
-    for (std::size_t i = 0; i < header_.size(); ++i) {
-        const std::string name = trimmed_lower(header_[i]);
-        for (int c = 0; c < column_count; ++c)
-            if (name == column_names[c]) {
-                if (at_[c] >= 0) {
-                    say(input_name_ + ": the header has two " + column_names[c] + " columns");
-                    return false;
-                }
-                at_[c] = static_cast<int>(i);
-            }
+    const std::string unreadable = find_columns(header_, column_names, column_count, at_);
+    if (!unreadable.empty()) {
+        say(input_name_ + ": " + unreadable);
+        return false;
     }
     if (at_[col_flow] < 0) {
         const std::string hint = header_hint();

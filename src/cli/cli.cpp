@@ -352,7 +352,7 @@ struct batch_args {
 void add_batch(CLI::App& app, batch_args& b) {
     CLI::App* batch = app.add_subcommand("batch", "Size every duct of a CSV schedule");
     batch->set_version_flag("--version", version_text);
-    batch->footer(batch_help_footer);
+    batch->footer(batch_help_footer());
     batch->add_option("input", b.options.input, "The schedule, a CSV file, or - for standard input (default)");
     batch->add_option("-o,--output", b.options.output, "Write here (whole or not at all) instead of standard output");
     batch->add_option("--format", b.format, "csv or jsonl (default csv)")->check(CLI::IsMember({"csv", "jsonl"}));

@@ -1,5 +1,7 @@
 #include "cli/csv.hpp"
 
+#include "cli/numbers.hpp"
+
 #include <algorithm>
 
 #include <cerrno>
@@ -131,4 +133,17 @@ void append_csv_field(std::string& out, std::string_view field, char delimiter) 
 bool csv_reader::blank_record(const std::vector<std::string>& fields, std::size_t header_fields) const {
     return problem_.empty() && field_count_ <= header_fields &&
            std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
+}
+
+std::string find_columns(const std::vector<std::string>& header, const char* const* names, int count, int* at) {
+    std::fill(at, at + count, -1);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const std::string name = lower_ascii(trim_blanks(header[i]));
+        for (int c = 0; c < count; ++c)
+            if (name == names[c]) {
+                if (at[c] >= 0) return std::string("the header has two ") + names[c] + " columns";
+                at[c] = static_cast<int>(i);
+            }
+    }
+    return {};
 }

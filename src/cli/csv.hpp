@@ -59,6 +59,12 @@ private:
     std::size_t max_fields_ = static_cast<std::size_t>(-1), field_count_ = 0;
 };
 
+// Finds each of the count named columns in a header, names matched in any
+// case with the blanks around them ignored: at[c] is the position of
+// names[c], or -1. Why the header cannot be read so ("the header has two
+// flow columns"), or empty.
+std::string find_columns(const std::vector<std::string>& header, const char* const* names, int count, int* at);
+
 // Appends field to out, quoted when it holds the delimiter, a quote or a
 // line end (quotes inside doubled).
 void append_csv_field(std::string& out, std::string_view field, char delimiter);

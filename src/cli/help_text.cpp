@@ -1,5 +1,6 @@
 #include "cli/help_text.hpp"
 
+#include "cli/csv.hpp"
 #include "cli/design.hpp"
 #include "cli/numbers.hpp"
 #include "cli/report.hpp"
@@ -164,7 +165,8 @@ Example:
     return out;
 }
 
-const char* const batch_help_footer = R"(
+std::string batch_help_footer() {
+    return R"(
 Input: CSV (RFC 4180) with a header row; quoted fields, CRLF or LF, a UTF-8
 byte-order mark, and lines starting with # (comments) are taken; rows of
 delimiters alone are blank lines. Columns
@@ -183,7 +185,8 @@ usual range, a flow that is not turbulent). jsonl: one object a row,
 {"line": N, "input": {column: text}, "result": a karvo-size/1 object or
 null, "design": a karvo-design/1 object or null (with max_friction),
 "error": null or the reason, "warning": null or the warnings}; a repeated
-column name is NAME_2, NAME_3 in "input". A record with more than 1000
+column name is NAME_2, NAME_3 in "input". A record with more than )" +
+           std::to_string(csv_reader::extra_fields_kept) + R"(
 fields beyond the header's is refused unread.
 -o OUT, a regular file or a new one, is written unnamed in OUT's folder
 and given its name only when complete (a killed run leaves nothing). A
@@ -200,6 +203,7 @@ closed before the end.
 Example:
   karvo batch schedule.csv -o sized.csv
   karvo batch --delimiter ';' < schedule.csv > sized.csv)";
+}
 
 std::string system_help_footer() {
     std::string out = R"(

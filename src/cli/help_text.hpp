@@ -7,7 +7,7 @@
 
 extern const char* const karvo_help_footer;
 std::string size_help_footer();
-extern const char* const batch_help_footer;
+std::string batch_help_footer();
 std::string system_help_footer();
 
 // The materials as the help lists them: "pvc 0.0001 ft (0.03048 mm), ...".

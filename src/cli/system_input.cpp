@@ -29,17 +29,59 @@ constexpr const char* column_names[column_count] = {"section",    "from",       
 
 std::string trimmed(std::string_view s) { return std::string(trim_blanks(s)); }
 
-// The keys each kind takes.
-struct kind_keys {
-    kind what;
-    const char* keys;  // as listed in a refusal
-};
-constexpr kind_keys keys_of[] = {{kind::elbow, "angle, r"}, {kind::miter, "angle"}, {kind::tee_branch, "angle"}};
+// The parts of text between separators, blanks around them taken off,
+// empty ones left out: "a; b;" gives a and b.
+std::vector<std::string> items_of(std::string_view text, char separator) {
+    std::vector<std::string> items;
+    for (std::size_t at = 0; at <= text.size();) {
+        std::size_t end = text.find(separator, at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string item = trimmed(text.substr(at, end - at));
+        if (!item.empty()) items.push_back(std::move(item));
+        at = end + 1;
+    }
+    return items;
+}
 
-const char* keys_for(kind k) {
-    for (const kind_keys& e : keys_of)
-        if (e.what == k) return e.keys;
+// The keys a kind takes, each with its range and the member it sets.
+struct fitting_key {
+    kind what;
+    const char* key;
+    const karvo::duct_entry_range* range;
+    double system_fitting::*into;
+};
+constexpr fitting_key fitting_keys[] = {
+    {kind::elbow, "angle", &karvo::fitting_bend_angle_range, &system_fitting::angle},
+    {kind::elbow, "r", &karvo::fitting_radius_range, &system_fitting::radius},
+    {kind::miter, "angle", &karvo::fitting_bend_angle_range, &system_fitting::angle},
+    {kind::tee_branch, "angle", &karvo::fitting_tee_angle_range, &system_fitting::angle},
+};
+
+// The kind's keys as a refusal lists them ("angle, r"); empty: it takes none.
+std::string keys_of(kind k) {
+    std::string list;
+    for (const fitting_key& f : fitting_keys)
+        if (f.what == k) list += (list.empty() ? "" : ", ") + std::string(f.key);
+    return list;
+}
+
+const fitting_key* key_named(kind k, const std::string& key) {
+    for (const fitting_key& f : fitting_keys)
+        if (f.what == k && key == f.key) return &f;
     return nullptr;
+}
+
+bool takes_value(kind k) { return k == kind::coefficient || k == kind::pressure_drop; }
+
+// Every kind as a refusal lists them: "C=K, dp=drop, elbow, ...".
+std::string kinds_listed() {
+    std::string list;
+    for (int k = 0; k < system_fitting::kinds; ++k) {
+        const kind what = static_cast<kind>(k);
+        list += (list.empty() ? "" : ", ") + std::string(karvo::fitting_name(what)) +
+                (takes_value(what) ? (what == kind::coefficient ? "=K" : "=drop") : "");
+    }
+    return list;
 }
 
 // The name of a design limit's option ("max-friction: ...") as its column.
@@ -157,7 +199,6 @@ bool row_reader::read_limits(karvo::system_section& s) {
     // The row's limits, else the options'; they are needed only to design a duct.
     design_request q;
     q.settings = settings_;
-    q.max_friction = defaults_.max_friction.value_or(0);
     q.max_velocity = defaults_.max_velocity;
     q.max_height = defaults_.max_height;
     q.aspect_max = defaults_.aspect_max;
@@ -213,13 +254,7 @@ bool row_reader::read_wall(karvo::system_section& s) {
 
 bool row_reader::read_fittings(karvo::system_section& s) {
     if (!field(col_fittings)) return true;
-    const std::string& all = *field(col_fittings);
-    for (std::size_t at = 0; at <= all.size();) {
-        std::size_t end = all.find(';', at);
-        if (end == std::string::npos) end = all.size();
-        const std::string item = trimmed(std::string_view(all).substr(at, end - at));
-        at = end + 1;
-        if (item.empty()) continue;
+    for (const std::string& item : items_of(*field(col_fittings), ';')) {
         system_fitting fit;
         const std::string why = read_fitting(item, units_, fit);
         if (!why.empty()) return fail("fittings: " + quoted_text(item) + ": " + why);
@@ -247,11 +282,9 @@ std::string read_fitting(const std::string& text, karvo::duct_units units, syste
     const bool valued = equals != std::string::npos && (colon == std::string::npos || equals < colon);
     const std::string name = trimmed(std::string_view(item).substr(0, valued ? equals : colon));
     const std::optional<kind> k = karvo::fitting_named(name);
-    if (!k)
-        return "unknown fitting " + quoted_text(name) +
-               " (C=K, dp=drop, elbow, miter, entrance, exit, transition, tee-branch, tee-run)";
+    if (!k) return "unknown fitting " + quoted_text(name) + " (" + kinds_listed() + ")";
     fit.what = *k;
-    const bool needs_value = *k == kind::coefficient || *k == kind::pressure_drop;
+    const bool needs_value = takes_value(*k);
     const std::string shown = karvo::fitting_name(*k);
     if (needs_value != valued)
         return needs_value ? shown + " takes a value: " + shown + (*k == kind::coefficient ? "=0.4" : "=0.05")
@@ -266,26 +299,18 @@ std::string read_fitting(const std::string& text, karvo::duct_units units, syste
         return {};
     }
     if (colon == std::string::npos) return {};
-    const char* keys = keys_for(*k);
-    const std::string list = std::string(item).substr(colon + 1);
-    for (std::size_t at = 0; at <= list.size();) {
-        std::size_t end = list.find(',', at);
-        if (end == std::string::npos) end = list.size();
-        const std::string pair = trimmed(std::string_view(list).substr(at, end - at));
-        at = end + 1;
-        if (pair.empty()) continue;
+    const std::string keys = keys_of(*k);
+    for (const std::string& pair : items_of(std::string_view(item).substr(colon + 1), ',')) {
         const std::size_t eq = pair.find('=');
         const std::string key = lower_ascii(trim_blanks(std::string_view(pair).substr(0, eq)));
-        if (!keys) return shown + " takes no keys";
-        const bool is_angle = key == "angle", is_radius = key == "r" && *k == kind::elbow;
-        if (!is_angle && !is_radius) return "unknown key " + quoted_text(key) + " (" + keys + ")";
-        if (eq == std::string::npos) return key + " takes a value: " + key + "=" + (is_angle ? "90" : "1.5");
-        const karvo::duct_entry_range& range = is_radius               ? karvo::fitting_radius_range
-                                               : *k == kind::tee_branch ? karvo::fitting_tee_angle_range
-                                                                        : karvo::fitting_bend_angle_range;
-        const quantity_read v = read_plain(std::string_view(pair).substr(eq + 1), &range);
+        if (keys.empty()) return shown + " takes no keys";
+        const fitting_key* known = key_named(*k, key);
+        if (!known) return "unknown key " + quoted_text(key) + " (" + keys + ")";
+        // The example value is the key's default.
+        if (eq == std::string::npos) return key + " takes a value: " + key + "=" + shortest_text(system_fitting{}.*known->into);
+        const quantity_read v = read_plain(std::string_view(pair).substr(eq + 1), known->range);
         if (!v.value) return key + ": " + v.error;
-        (is_radius ? fit.radius : fit.angle) = *v.value;
+        fit.*known->into = *v.value;
     }
     return {};
 }
@@ -304,15 +329,8 @@ system_input read_system(int fd, const std::string& name, char delimiter, const 
     if (st == csv_reader::status::read_error) return refuse("cannot read " + name + ": " + std::strerror(errno));
     if (st == csv_reader::status::end) return refuse(name + ": no sections");
     int at[column_count];
-    for (int& a : at) a = -1;
-    for (std::size_t i = 0; i < in.header.size(); ++i) {
-        const std::string col = lower_ascii(trim_blanks(in.header[i]));
-        for (int c = 0; c < column_count; ++c)
-            if (col == column_names[c]) {
-                if (at[c] >= 0) return refuse(name + ": the header has two " + column_names[c] + " columns");
-                at[c] = static_cast<int>(i);
-            }
-    }
+    const std::string unreadable = find_columns(in.header, column_names, column_count, at);
+    if (!unreadable.empty()) return refuse(name + ": " + unreadable);
     if (at[col_section] < 0) return refuse(name + ": the header has no section column");
     in.compressed = settings.compression_pct || at[col_compression] >= 0;
     reader.limit_fields(in.header.size() + csv_reader::extra_fields_kept);

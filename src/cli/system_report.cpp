@@ -36,10 +36,11 @@ std::string duct_shown(const karvo::duct_candidate& d) {
     return duct_size_text(d) + (d.shape == karvo::duct_shape::round ? "" : std::string(" ") + shape_name(d.shape));
 }
 
+// The section it leaves from; empty for the fan.
 const std::string& from_name(const system_input& in, int section) {
-    static const std::string fan = "";
+    static const std::string none;
     const int p = in.sections[static_cast<std::size_t>(section)].parent;
-    return p < 0 ? fan : in.names[static_cast<std::size_t>(p)];
+    return p < 0 ? none : in.names[static_cast<std::size_t>(p)];
 }
 }  // namespace
 
