@@ -37,6 +37,7 @@ extern wostream wcout, wcerr, wclog;
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,8 +139,15 @@ bool read_settings(const settings_text& o, karvo::duct_settings& s) {
     return true;
 }
 
-constexpr const char* compression_help =
-    "A flexible duct's compression, percent (0 to 30): the friction rate times its correction factor";
+// --compression; rows may give their own in a compression column.
+CLI::Option* add_compression_option(CLI::App* app, std::string& into, bool rows) {
+    return app
+        ->add_option("--compression", into,
+                     std::string("A flexible duct's compression, percent (") + karvo::duct_compression_range.text +
+                         "): the friction rate times its correction factor" +
+                         (rows ? " (a row's compression column overrides it)" : ""))
+        ->type_name("PCT");
+}
 
 // --compression, when given, into the settings; false after saying why not.
 bool read_compression(const CLI::Option* option, const std::string& text, karvo::duct_settings& s) {
@@ -150,14 +158,69 @@ bool read_compression(const CLI::Option* option, const std::string& text, karvo:
     return true;
 }
 
+// The options more than one subcommand takes, each said once.
+CLI::Option* add_output_option(CLI::App* app, std::string& into) {
+    return app->add_option("-o,--output", into, "Write here (whole or not at all) instead of standard output");
+}
+
+CLI::Option* add_delimiter_option(CLI::App* app, std::string& into) {
+    return app->add_option("--delimiter", into, "Field delimiter of the input and of CSV output: , ; or tab")
+        ->check(CLI::IsMember({",", ";", "tab"}));
+}
+
+// The delimiter --delimiter names.
+char delimiter_of(const std::string& option) { return option == "tab" ? '\t' : option[0]; }
+
+// --material and --roughness, one or the other.
+void add_wall_options(CLI::App* app, std::string& material, std::string& roughness, CLI::Option*& material_opt,
+                      CLI::Option*& roughness_opt) {
+    material_opt = app->add_option("--material", material, material_ids_help())->type_name("NAME");
+    roughness_opt = app->add_option("--roughness", roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
+    material_opt->excludes(roughness_opt);
+}
+
+// The limits of design sizing beyond the friction rate: the velocity, the
+// shape, the depth and the aspect ratio, as size and system take them.
+struct limit_options {
+    std::string max_velocity, max_height, aspect_max, shape = "round";
+    CLI::Option *max_velocity_opt = nullptr, *max_height_opt = nullptr, *aspect_max_opt = nullptr, *shape_opt = nullptr;
+};
+
+// Adds them, each help begun with prefix.
+void add_limit_options(CLI::App* app, limit_options& o, const std::string& prefix) {
+    o.max_velocity_opt = app->add_option("--max-velocity", o.max_velocity, prefix + "and within this velocity")->type_name("NUMBER");
+    o.shape_opt = app->add_option("--shape", o.shape, prefix + "round (the default), rect or oval")
+                      ->check(CLI::IsMember({"round", "rect", "oval"}));
+    o.max_height_opt = app->add_option("--max-height", o.max_height,
+                                       prefix + "the most depth (a round duct's diameter; a rect's or oval's short side)")
+                           ->type_name("NUMBER");
+    o.aspect_max_opt = app->add_option("--aspect-max", o.aspect_max, prefix + "the most long/short ratio (default 4)")
+                           ->type_name("NUMBER");
+}
+
+// The limits given, in the mode's units, into the request's places; false
+// after saying why not.
+bool read_limit_options(const limit_options& o, karvo::duct_units u, std::optional<double>& max_velocity,
+                        std::optional<double>& max_height, double& aspect_max) {
+    double v = 0;
+    for (auto [opt, text, cell, into] : {std::tuple{o.max_velocity_opt, &o.max_velocity, karvo::cell_velocity, &max_velocity},
+                                         std::tuple{o.max_height_opt, &o.max_height, karvo::cell_diameter, &max_height}}) {
+        if (!opt->count()) continue;
+        if (!read_number(opt, *text, cell, u, v)) return false;
+        *into = v;
+    }
+    return !o.aspect_max_opt->count() || take(o.aspect_max_opt, read_plain(o.aspect_max, nullptr), aspect_max);
+}
+
 struct size_options {
     std::string flow, friction, diameter, velocity, length, material, roughness, format = "text";
     settings_options settings;
     settings_text chosen;  // the settings given, before the subcommand or after it
     CLI::Option *flow_opt, *friction_opt, *diameter_opt, *velocity_opt, *length_opt, *material_opt, *roughness_opt;
     // Design sizing.
-    std::string max_friction, max_velocity, max_height, aspect_max, shape = "round";
-    CLI::Option *max_friction_opt, *max_velocity_opt, *max_height_opt, *aspect_max_opt, *shape_opt;
+    std::string max_friction;
+    CLI::Option* max_friction_opt;
+    limit_options limits;
     std::string compression;
     CLI::Option* compression_opt;
 };
@@ -173,10 +236,8 @@ void add_size(CLI::App& app, size_options& o) {
     o.friction_opt->excludes(o.diameter_opt)->excludes(o.velocity_opt);
     o.diameter_opt->excludes(o.velocity_opt);
     o.length_opt = size->add_option("--length", o.length, "Duct length, ft (m); default 100 ft (30 m)")->type_name("NUMBER");
-    o.material_opt = size->add_option("--material", o.material, material_ids_help())->type_name("NAME");
-    o.roughness_opt = size->add_option("--roughness", o.roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
-    o.material_opt->excludes(o.roughness_opt);
-    o.compression_opt = size->add_option("--compression", o.compression, compression_help)->type_name("PCT");
+    add_wall_options(size, o.material, o.roughness, o.material_opt, o.roughness_opt);
+    o.compression_opt = add_compression_option(size, o.compression, false);
     size->add_option("--format", o.format, "text, json or csv (default text)")
         ->check(CLI::IsMember({"text", "json", "csv"}));
     add_settings(size, o.settings, units_help);
@@ -186,14 +247,7 @@ void add_size(CLI::App& app, size_options& o) {
                              ->excludes(o.friction_opt)
                              ->excludes(o.diameter_opt)
                              ->excludes(o.velocity_opt);
-    o.max_velocity_opt = size->add_option("--max-velocity", o.max_velocity, "Design sizing: and within this velocity")
-                             ->type_name("NUMBER");
-    o.shape_opt = size->add_option("--shape", o.shape, "Design sizing: round (the default), rect or oval")
-                      ->check(CLI::IsMember({"round", "rect", "oval"}));
-    o.max_height_opt = size->add_option("--max-height", o.max_height, "Design sizing: the most depth (a round duct's diameter; a rect's or oval's short side)")
-                           ->type_name("NUMBER");
-    o.aspect_max_opt = size->add_option("--aspect-max", o.aspect_max, "Design sizing: the most long/short ratio (default 4)")
-                           ->type_name("NUMBER");
+    add_limit_options(size, o.limits, "Design sizing: ");
 }
 
 // A CSV document of one row: the header of fields, then the row that
@@ -237,20 +291,11 @@ int run_design(const size_options& o) {
     if (!read_settings(o.chosen, q.settings) || !read_compression(o.compression_opt, o.compression, q.settings))
         return cli_usage;
     const karvo::duct_units u = q.settings.units;
-    q.shape = *shape_named(o.shape);  // the option's check allows only the three
+    q.shape = *shape_named(o.limits.shape);  // the option's check allows only the three
     double v = 0;
     if (!read_number(o.flow_opt, o.flow, karvo::cell_flow, u, q.flow)) return cli_usage;
     if (!read_number(o.max_friction_opt, o.max_friction, karvo::cell_friction, u, q.max_friction)) return cli_usage;
-    if (o.max_velocity_opt->count()) {
-        if (!read_number(o.max_velocity_opt, o.max_velocity, karvo::cell_velocity, u, v)) return cli_usage;
-        q.max_velocity = v;
-    }
-    if (o.max_height_opt->count()) {
-        if (!read_number(o.max_height_opt, o.max_height, karvo::cell_diameter, u, v)) return cli_usage;
-        q.max_height = v;
-    }
-    if (o.aspect_max_opt->count() && !take(o.aspect_max_opt, read_plain(o.aspect_max, nullptr), q.aspect_max))
-        return cli_usage;
+    if (!read_limit_options(o.limits, u, q.max_velocity, q.max_height, q.aspect_max)) return cli_usage;
     if (o.length_opt->count()) {
         if (!read_number(o.length_opt, o.length, karvo::cell_length, u, v)) return cli_usage;
         q.length = v;
@@ -285,7 +330,8 @@ int run_design(const size_options& o) {
 
 int run_size(const size_options& o) {
     if (o.max_friction_opt->count()) return run_design(o);
-    for (const CLI::Option* design_only : {o.max_velocity_opt, o.shape_opt, o.max_height_opt, o.aspect_max_opt})
+    for (const CLI::Option* design_only :
+         {o.limits.max_velocity_opt, o.limits.shape_opt, o.limits.max_height_opt, o.limits.aspect_max_opt})
         if (design_only->count()) {
             say(design_only->get_name() + " is for design sizing: give --max-friction with it");
             return cli_usage;
@@ -354,21 +400,18 @@ void add_batch(CLI::App& app, batch_args& b) {
     batch->set_version_flag("--version", version_text);
     batch->footer(batch_help_footer());
     batch->add_option("input", b.options.input, "The schedule, a CSV file, or - for standard input (default)");
-    batch->add_option("-o,--output", b.options.output, "Write here (whole or not at all) instead of standard output");
+    add_output_option(batch, b.options.output);
     batch->add_option("--format", b.format, "csv or jsonl (default csv)")->check(CLI::IsMember({"csv", "jsonl"}));
-    batch->add_option("--delimiter", b.delimiter, "Field delimiter of the input and of CSV output: , ; or tab")
-        ->check(CLI::IsMember({",", ";", "tab"}));
-    b.compression_opt = batch->add_option("--compression", b.compression,
-                                          std::string(compression_help) + " (a row's compression column overrides it)")
-                            ->type_name("PCT");
+    add_delimiter_option(batch, b.delimiter);
+    b.compression_opt = add_compression_option(batch, b.compression, true);
     add_settings(batch, b.settings, units_help);
 }
 struct system_args {
     system_options options;
     std::string format = "text", delimiter = ",";
-    std::string max_friction, max_velocity, max_height, aspect_max, shape, material, roughness, compression;
-    CLI::Option *max_friction_opt, *max_velocity_opt, *max_height_opt, *aspect_max_opt, *shape_opt, *material_opt,
-        *roughness_opt, *compression_opt;
+    std::string max_friction, material, roughness, compression;
+    CLI::Option *max_friction_opt, *material_opt, *roughness_opt, *compression_opt;
+    limit_options limits;
     settings_options settings;
 };
 
@@ -377,29 +420,19 @@ void add_system(CLI::App& app, system_args& a) {
     sys->set_version_flag("--version", version_text);
     sys->footer(system_help_footer());
     sys->add_option("input", a.options.input, "The system, a CSV file, or - for standard input (default)");
-    sys->add_option("-o,--output", a.options.output, "Write here (whole or not at all) instead of standard output");
+    add_output_option(sys, a.options.output);
     sys->add_option("--svg", a.options.svg,
                     "Draw the system too, as an SVG file (whole or not at all); - : the drawing on standard output "
                     "instead of the table")
         ->type_name("OUT");
     sys->add_option("--format", a.format, "text, csv or json (default text)")->check(CLI::IsMember({"text", "csv", "json"}));
-    sys->add_option("--delimiter", a.delimiter, "Field delimiter of the input and of CSV output: , ; or tab")
-        ->check(CLI::IsMember({",", ";", "tab"}));
+    add_delimiter_option(sys, a.delimiter);
     a.max_friction_opt = sys->add_option("--max-friction", a.max_friction,
                                          "The equal-friction target of every duct designed (a row's max_friction "
                                          "overrides it)")->type_name("NUMBER");
-    a.max_velocity_opt = sys->add_option("--max-velocity", a.max_velocity, "And within this velocity")->type_name("NUMBER");
-    a.shape_opt = sys->add_option("--shape", a.shape, "round (the default), rect or oval")
-                      ->check(CLI::IsMember({"round", "rect", "oval"}));
-    a.max_height_opt = sys->add_option("--max-height", a.max_height, "The most depth (a round duct's diameter; a rect's or oval's short side)")
-                           ->type_name("NUMBER");
-    a.aspect_max_opt = sys->add_option("--aspect-max", a.aspect_max, "The most long/short ratio (default 4)")->type_name("NUMBER");
-    a.material_opt = sys->add_option("--material", a.material, material_ids_help())->type_name("NAME");
-    a.roughness_opt = sys->add_option("--roughness", a.roughness, "Wall roughness, ft (mm in the metric modes)")->type_name("NUMBER");
-    a.material_opt->excludes(a.roughness_opt);
-    a.compression_opt = sys->add_option("--compression", a.compression,
-                                        std::string(compression_help) + " (a row's compression column overrides it)")
-                            ->type_name("PCT");
+    add_limit_options(sys, a.limits, "Every duct designed: ");
+    add_wall_options(sys, a.material, a.roughness, a.material_opt, a.roughness_opt);
+    a.compression_opt = add_compression_option(sys, a.compression, true);
     add_settings(sys, a.settings, units_help);
 }
 
@@ -413,12 +446,10 @@ bool read_system_defaults(const system_args& a, karvo::duct_units u, system_defa
         return true;
     };
     if (!number(a.max_friction_opt, a.max_friction, karvo::cell_friction, d.max_friction) ||
-        !number(a.max_velocity_opt, a.max_velocity, karvo::cell_velocity, d.max_velocity) ||
-        !number(a.max_height_opt, a.max_height, karvo::cell_diameter, d.max_height) ||
-        !number(a.roughness_opt, a.roughness, roughness_quantity, d.roughness))
+        !number(a.roughness_opt, a.roughness, roughness_quantity, d.roughness) ||
+        !read_limit_options(a.limits, u, d.max_velocity, d.max_height, d.aspect_max))
         return false;
-    if (a.aspect_max_opt->count() && !take(a.aspect_max_opt, read_plain(a.aspect_max, nullptr), d.aspect_max)) return false;
-    if (a.shape_opt->count()) d.shape = shape_named(a.shape);
+    if (a.limits.shape_opt->count()) d.shape = shape_named(a.limits.shape);
     if (a.material_opt->count()) d.material = a.material;
     // The options' limits and wall checked once, not on every row.
     design_request q;
@@ -497,7 +528,7 @@ cli_outcome parse_and_run(int argc, char** argv) {
     }
     if (app.got_subcommand("batch")) {
         batch.options.format = batch.format == "jsonl" ? batch_format::jsonl : batch_format::csv;
-        batch.options.delimiter = batch.delimiter == "tab" ? '\t' : batch.delimiter[0];
+        batch.options.delimiter = delimiter_of(batch.delimiter);
         settings_text chosen = given(batch.settings);
         if (!merge_settings(before, chosen) || !read_settings(chosen, batch.options.settings) ||
             !read_compression(batch.compression_opt, batch.compression, batch.options.settings))
@@ -507,7 +538,7 @@ cli_outcome parse_and_run(int argc, char** argv) {
     if (app.got_subcommand("system")) {
         system_options& o = sys.options;
         o.format = sys.format == "csv" ? system_format::csv : sys.format == "json" ? system_format::json : system_format::text;
-        o.delimiter = sys.delimiter == "tab" ? '\t' : sys.delimiter[0];
+        o.delimiter = delimiter_of(sys.delimiter);
         settings_text chosen = given(sys.settings);
         if (!merge_settings(before, chosen) || !read_settings(chosen, o.settings) ||
             !read_compression(sys.compression_opt, sys.compression, o.settings) ||
