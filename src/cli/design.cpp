@@ -55,9 +55,9 @@ nlohmann::ordered_json candidate_json(const karvo::duct_candidate& c, karvo::duc
         j[c.shape == karvo::duct_shape::rect ? "short_side" : "minor_axis"] = c.a;
         j[c.shape == karvo::duct_shape::rect ? "long_side" : "major_axis"] = c.b;
     }
-    j["equivalent_diameter"] = output_value(duct_from_ip(karvo::cell_diameter, c.equivalent_diameter, u), u);
-    j["friction"] = output_value(duct_from_ip(karvo::cell_friction, c.friction, u), u);
-    j["velocity"] = output_value(duct_from_ip(karvo::cell_velocity, c.velocity, u), u);
+    j["equivalent_diameter"] = output_from_ip(karvo::cell_diameter, c.equivalent_diameter, u);
+    j["friction"] = output_from_ip(karvo::cell_friction, c.friction, u);
+    j["velocity"] = output_from_ip(karvo::cell_velocity, c.velocity, u);
     return j;
 }
 }  // namespace
@@ -109,12 +109,12 @@ nlohmann::ordered_json design_json(const design_outcome& o) {
     } else {
         j["next_smaller"] = nullptr;
     }
-    j["flow"] = output_value(duct_from_ip(karvo::cell_flow, o.flow_ip, u), u);
+    j["flow"] = output_from_ip(karvo::cell_flow, o.flow_ip, u);
     j["roughness"] = output_value(duct_roughness_from_ft(o.epsi, u), u);
     j["material"] = o.material;
     if (o.length_ip) {
-        j["length"] = output_value(duct_from_ip(karvo::cell_length, *o.length_ip, u), u);
-        j["pressure_drop"] = output_value(duct_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u), u);
+        j["length"] = output_from_ip(karvo::cell_length, *o.length_ip, u);
+        j["pressure_drop"] = output_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u);
     }
     if (const std::optional<double> pdcf = design_compression_factor(o))
         j["compression"] = compression_json(*o.settings.compression_pct, *pdcf);
@@ -144,9 +144,9 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
     const karvo::duct_candidate& c = d.chosen;
     out += shape_name(c.shape);
     for (double v : {c.a, c.shape == karvo::duct_shape::round ? c.a : c.b,
-                     output_value(duct_from_ip(karvo::cell_diameter, c.equivalent_diameter, u), u),
-                     output_value(duct_from_ip(karvo::cell_friction, c.friction, u), u),
-                     output_value(duct_from_ip(karvo::cell_velocity, c.velocity, u), u)}) {
+                     output_from_ip(karvo::cell_diameter, c.equivalent_diameter, u),
+                     output_from_ip(karvo::cell_friction, c.friction, u),
+                     output_from_ip(karvo::cell_velocity, c.velocity, u)}) {
         out += delimiter;
         append_shortest(out, v);
     }
@@ -163,5 +163,5 @@ void append_design_csv(std::string& out, const design_outcome& o, char delimiter
     out += delimiter;
     if (d.has_smaller) out += limit_name(d.smaller_breaks);
     out += delimiter;
-    if (o.length_ip) append_shortest(out, output_value(duct_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u), u));
+    if (o.length_ip) append_shortest(out, output_from_ip(karvo::cell_pressure_drop, pressure_drop(o), u));
 }

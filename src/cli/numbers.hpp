@@ -20,5 +20,6 @@ std::optional<double> parse_number(std::string_view text);
 
 // Written as the library writes numbers.
 using karvo::append_shortest;
+using karvo::output_from_ip;
 using karvo::output_value;
 using karvo::shortest_text;

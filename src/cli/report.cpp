@@ -83,7 +83,7 @@ const char* material_name(const std::string& id) {
     return "typed";
 }
 
-double quantity_out(const size_result& r, int cell, double v_ip) { return output_value(duct_from_ip(cell, v_ip, r.units), r.units); }
+double quantity_out(const size_result& r, int cell, double v_ip) { return output_from_ip(cell, v_ip, r.units); }
 
 double roughness_out(const size_result& r) { return output_value(duct_roughness_from_ft(r.epsi, r.units), r.units); }
 

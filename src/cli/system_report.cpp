@@ -13,15 +13,11 @@ namespace {
 using karvo::printable;
 using karvo::cell_diameter, karvo::cell_flow, karvo::cell_friction, karvo::cell_length, karvo::cell_pressure_drop,
     karvo::cell_velocity;
-
-// A value computed in inch-pound, in the mode's unit of the cell.
-double out_value(int cell, double v_ip, karvo::duct_units u) { return output_value(duct_from_ip(cell, v_ip, u), u); }
-
 }  // namespace
 
 std::string pressure_text(double v_ip, karvo::duct_units u) {
     const double v = duct_from_ip(cell_pressure_drop, v_ip, u);
-    std::string out = fixed_text(v == 0 ? 0.0 : v, u == karvo::duct_units::ip ? 3 : 1);
+    std::string out = fixed_text(v, u == karvo::duct_units::ip ? 3 : 1);
     // A loss that rounds to nothing is 0, not "-0.000".
     if (out.find_first_not_of("-0.") == std::string::npos && out[0] == '-') out.erase(0, 1);
     return out;
@@ -152,17 +148,17 @@ std::string system_csv(const system_input& in, const karvo::system_sizing& r, co
             out += delimiter;
             append_shortest(out, v);
         };
-        number(out_value(cell_flow, f.flow, u));
+        number(output_from_ip(cell_flow, f.flow, u));
         out += delimiter;
         out += duct_size_text(f.duct);
         out += delimiter;
         out += shape_name(f.duct.shape);
-        number(out_value(cell_velocity, f.duct.velocity, u));
-        number(out_value(cell_pressure_drop, f.velocity_pressure, u));
-        number(out_value(cell_friction, f.duct.friction, u));
-        for (double v : {f.friction_loss, f.fittings_loss, f.loss, f.path_loss}) number(out_value(cell_pressure_drop, v, u));
+        number(output_from_ip(cell_velocity, f.duct.velocity, u));
+        number(output_from_ip(cell_pressure_drop, f.velocity_pressure, u));
+        number(output_from_ip(cell_friction, f.duct.friction, u));
+        for (double v : {f.friction_loss, f.fittings_loss, f.loss, f.path_loss}) number(output_from_ip(cell_pressure_drop, v, u));
         out += delimiter;
-        if (f.outlet) append_shortest(out, out_value(cell_pressure_drop, f.excess, u));
+        if (f.outlet) append_shortest(out, output_from_ip(cell_pressure_drop, f.excess, u));
         out += delimiter;
         out += f.critical ? "yes" : "no";
         if (in.compressed) {
@@ -184,8 +180,8 @@ nlohmann::ordered_json system_json(const system_input& in, const karvo::system_s
         nlohmann::ordered_json j;
         j["name"] = in.names[i];
         j["from"] = sec.parent < 0 ? nlohmann::ordered_json(nullptr) : name_json(sec.parent);
-        j["flow"] = sec.flow ? nlohmann::ordered_json(out_value(cell_flow, *sec.flow, u)) : nlohmann::ordered_json(nullptr);
-        j["flow_total"] = out_value(cell_flow, f.flow, u);
+        j["flow"] = sec.flow ? nlohmann::ordered_json(output_from_ip(cell_flow, *sec.flow, u)) : nlohmann::ordered_json(nullptr);
+        j["flow_total"] = output_from_ip(cell_flow, f.flow, u);
         nlohmann::ordered_json duct;
         duct["shape"] = shape_name(f.duct.shape);
         duct["fixed"] = sec.duct.has_value();
@@ -196,36 +192,36 @@ nlohmann::ordered_json system_json(const system_input& in, const karvo::system_s
             duct[rect ? "short_side" : "minor_axis"] = f.duct.a;
             duct[rect ? "long_side" : "major_axis"] = f.duct.b;
         }
-        duct["equivalent_diameter"] = out_value(cell_diameter, f.duct.equivalent_diameter, u);
+        duct["equivalent_diameter"] = output_from_ip(cell_diameter, f.duct.equivalent_diameter, u);
         j["duct"] = duct;
-        j["velocity"] = out_value(cell_velocity, f.duct.velocity, u);
-        j["velocity_pressure"] = out_value(cell_pressure_drop, f.velocity_pressure, u);
-        j["friction_rate"] = out_value(cell_friction, f.duct.friction, u);
-        j["length"] = out_value(cell_length, sec.length, u);
+        j["velocity"] = output_from_ip(cell_velocity, f.duct.velocity, u);
+        j["velocity_pressure"] = output_from_ip(cell_pressure_drop, f.velocity_pressure, u);
+        j["friction_rate"] = output_from_ip(cell_friction, f.duct.friction, u);
+        j["length"] = output_from_ip(cell_length, sec.length, u);
         j["roughness"] = output_value(duct_roughness_from_ft(sec.roughness, u), u);
         if (f.compression_factor) j["compression"] = compression_json(*sec.compression_pct, *f.compression_factor);
-        j["friction_loss"] = out_value(cell_pressure_drop, f.friction_loss, u);
+        j["friction_loss"] = output_from_ip(cell_pressure_drop, f.friction_loss, u);
         nlohmann::ordered_json fittings = nlohmann::ordered_json::array();
         for (std::size_t k = 0; k < f.fittings.size(); ++k) {
             const karvo::fitting_loss& fl = f.fittings[k];
             fittings.push_back({{"name", karvo::fitting_name(sec.fittings[k].what)},
                                 {"count", sec.fittings[k].count},
                                 {"k", fl.k},
-                                {"velocity_pressure", out_value(cell_pressure_drop, fl.velocity_pressure, u)},
-                                {"pressure_drop", out_value(cell_pressure_drop, fl.loss, u)}});
+                                {"velocity_pressure", output_from_ip(cell_pressure_drop, fl.velocity_pressure, u)},
+                                {"pressure_drop", output_from_ip(cell_pressure_drop, fl.loss, u)}});
         }
         j["fittings"] = fittings;
-        j["fittings_loss"] = out_value(cell_pressure_drop, f.fittings_loss, u);
-        j["section_loss"] = out_value(cell_pressure_drop, f.loss, u);
-        j["path_loss"] = out_value(cell_pressure_drop, f.path_loss, u);
+        j["fittings_loss"] = output_from_ip(cell_pressure_drop, f.fittings_loss, u);
+        j["section_loss"] = output_from_ip(cell_pressure_drop, f.loss, u);
+        j["path_loss"] = output_from_ip(cell_pressure_drop, f.path_loss, u);
         j["outlet"] = f.outlet;
-        j["excess"] = f.outlet ? nlohmann::ordered_json(out_value(cell_pressure_drop, f.excess, u)) : nlohmann::ordered_json(nullptr);
+        j["excess"] = f.outlet ? nlohmann::ordered_json(output_from_ip(cell_pressure_drop, f.excess, u)) : nlohmann::ordered_json(nullptr);
         j["critical"] = f.critical;
         sections.push_back(j);
         if (f.outlet)
             outlets.push_back({{"section", in.names[i]},
-                               {"path_total", out_value(cell_pressure_drop, f.path_loss, u)},
-                               {"excess", out_value(cell_pressure_drop, f.excess, u)}});
+                               {"path_total", output_from_ip(cell_pressure_drop, f.path_loss, u)},
+                               {"excess", output_from_ip(cell_pressure_drop, f.excess, u)}});
     }
     nlohmann::ordered_json path = nlohmann::ordered_json::array();
     for (int i : r.critical_path) path.push_back(name_json(i));
@@ -234,9 +230,9 @@ nlohmann::ordered_json system_json(const system_input& in, const karvo::system_s
     j["sections"] = sections;
     j["outlets"] = outlets;
     j["critical_path"] = path;
-    j["fan"] = {{"flow", out_value(cell_flow, r.fan_flow, u)},
-                {"total_pressure", out_value(cell_pressure_drop, r.fan_total, u)},
-                {"static_pressure", out_value(cell_pressure_drop, r.fan_static, u)}};
+    j["fan"] = {{"flow", output_from_ip(cell_flow, r.fan_flow, u)},
+                {"total_pressure", output_from_ip(cell_pressure_drop, r.fan_total, u)},
+                {"static_pressure", output_from_ip(cell_pressure_drop, r.fan_static, u)}};
     j["friction_model"] = friction_model_id(s.model);
     j["air"] = air_json(s);
     nlohmann::ordered_json units = {{"flow", duct_unit_name(cell_flow, u)},

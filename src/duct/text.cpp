@@ -71,6 +71,10 @@ std::string printable(std::string_view text) {
 
 std::string quoted_text(std::string_view text) { return "\"" + printable(text) + "\""; }
 
+double output_from_ip(int cell, double v_ip, karvo::duct_units units) {
+    return output_value(duct_from_ip(cell, v_ip, units), units);
+}
+
 std::string range_problem(double v, const karvo::duct_entry_range& r) {
     if (duct_in_range(v, r)) return {};
     return shortest_text(v) + " is out of range: " + r.text;

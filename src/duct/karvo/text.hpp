@@ -17,6 +17,8 @@ namespace karvo {
 // conversion keeps (30 m, not 29.999999999999996). Inch-pound values are
 // given as they are, at full precision.
 double output_value(double v, karvo::duct_units units);
+// A value computed in inch-pound, in the mode's unit of the cell, for output.
+double output_from_ip(int cell, double v_ip, karvo::duct_units units);
 
 // The shortest text that reads back to the same double, in plain decimals
 // from 1e-6 to 1e15 ("0.1", "1000", "0.0003", "13.906452872192926") and
