@@ -84,6 +84,12 @@ constexpr bool duct_is_exit_key(int key) {
     return false;
 }
 
+// Whether the calculator acts on the key anywhere (the loop, a value entry,
+// the material menu): what a face keeps from its host and gives the
+// calculator, and no other (the web page gives the rest back to the
+// browser).
+bool duct_takes_key(int key);
+
 // The state of the start-up duct, before anything is drawn or computed.
 // settings: the mode the screen shows and reads (its start-up duct too),
 // the air and the friction model.

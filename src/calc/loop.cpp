@@ -8,6 +8,7 @@
 #include "karvo/version.hpp"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,17 @@ bool is_material_key(int key) {
     if (key == key_alt_r) return true;
     for (const duct_material_key& m : duct_material_keys)
         if (m.key == key) return true;
+    return false;
+}
+
+// The material menu's moves beyond the cursor keys: the box one column
+// either way, and with Ctrl to an edge.
+bool is_menu_move_key(int key) {
+    using keys::named;
+    constexpr int plain = 0, ctrl = keys::mod_ctrl;
+    for (auto [k, mods] : {std::pair{named::left, plain}, std::pair{named::right, plain}, std::pair{named::left, ctrl},
+                           std::pair{named::right, ctrl}, std::pair{named::pgup, ctrl}, std::pair{named::pgdn, ctrl}})
+        if (key == keys::code_of(keys::named_word(k, mods))) return true;
     return false;
 }
 
@@ -72,6 +84,12 @@ void show_version(duct_state& st) {
     console_exit(0);
 }
 }  // namespace
+
+bool duct_takes_key(int key) {
+    return is_cursor_key(key) || is_material_key(key) || is_menu_move_key(key) || duct_is_exit_key(key) ||
+           key == key_alt_e || key == key_alt_v || key == key_f1 || key == key_alt_h || (key >= '0' && key <= '9') ||
+           key == '.' || key == key_enter || key == key_backspace;
+}
 
 void duct_loop(duct_state& st) {
     do {

@@ -95,7 +95,7 @@ try {
     const rows = await page.evaluate(() => [...document.querySelectorAll('#screen > .row')].map((r) => r.textContent));
     const diff = differences(got, want, scenario.exits ? 16 : 0);
     if (rows.length !== 25 || rows.some((r) => [...r].length !== 80)) diff.push('the rows are not 25 of 80 characters');
-    if (scenario.exits && !rows[15].startsWith('Press any key to start KARVO again.'))
+    if (scenario.exits && !rows[15].startsWith('Press Enter, Esc, Space or a digit to start KARVO again.'))
       diff.push(`row 16 after the exit: "${rows[15]}"`);
     diff.push(...errors);
     if (diff.length) {

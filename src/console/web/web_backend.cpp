@@ -8,8 +8,11 @@
 #include <emscripten.h>
 
 // The page's side lives in page.js (the KarvoPage object); these are the
-// calls into it.
-EM_JS(void, page_present, (const void* cells, int col, int row), { KarvoPage.present(cells, col, row); });
+// calls into it. Each start of the program is an instance of its own: the
+// page is told which one speaks (Module, in the instance's scope).
+EM_JS(void, page_present, (const void* cells, int col, int row), {
+    KarvoPage.present(Module, HEAPU8.subarray(cells, cells + 4000), col, row);
+});
 EM_JS(int, page_take_key, (), { return KarvoPage.takeKey(); });
 EM_ASYNC_JS(void, page_wait_key, (), { await KarvoPage.waitKey(); });
 EM_JS(void, page_tone, (int hz), { KarvoPage.tone(hz); });
@@ -31,10 +34,12 @@ EMSCRIPTEN_KEEPALIVE const char* karvo_named_code(int key) {
 }
 EMSCRIPTEN_KEEPALIVE int karvo_ascii_word(int byte) { return keys::ascii_word(static_cast<std::uint8_t>(byte)); }
 EMSCRIPTEN_KEEPALIVE int karvo_alt_word(int byte) { return keys::alt_word(static_cast<std::uint8_t>(byte)); }
-// A key of keys::named by its number, alone or with Ctrl; 0 for no such key.
-EMSCRIPTEN_KEEPALIVE int karvo_named_word(int key, int ctrl) {
+// A key of keys::named by its number, with the modifiers held (Ctrl, Alt,
+// Shift); 0 for no such key.
+EMSCRIPTEN_KEEPALIVE int karvo_named_word(int key, int ctrl, int alt, int shift) {
     if (key <= static_cast<int>(keys::named::none) || key > static_cast<int>(keys::named::backtab)) return 0;
-    return keys::named_word(static_cast<keys::named>(key), ctrl ? keys::mod_ctrl : 0);
+    const int mods = (ctrl ? keys::mod_ctrl : 0) | (alt ? keys::mod_alt : 0) | (shift ? keys::mod_shift : 0);
+    return keys::named_word(static_cast<keys::named>(key), mods);
 }
 EMSCRIPTEN_KEEPALIVE int karvo_glyph(int byte) { return static_cast<int>(cp437_to_unicode(static_cast<std::uint8_t>(byte))); }
 EMSCRIPTEN_KEEPALIVE int karvo_colour(int colour) { return static_cast<int>(pc_palette[colour & 15]); }
