@@ -314,3 +314,22 @@ TEST(ResultsTable, AShorterValueBlanksWhatAWiderOneLeftRightOfTheFrame) {
             EXPECT_EQ(calc_run::attr(col, row), 0x07) << col << "," << row;
         }
 }
+
+TEST(KeyboardLoop, TheKeysItTakesAndNoOthers) {
+    // What a face keeps from its host: every key the loop, an entry or the
+    // menu acts on; not the function keys it has no use for, Tab, or Alt
+    // with an arrow (a browser's Back).
+    using keys::named;
+    const struct { std::uint16_t word; bool taken; } cases[] = {
+        {keys::ascii_word('7'), true},  {keys::ascii_word('.'), true},   {keys::ascii_word(0x0D), true},
+        {keys::ascii_word(0x1B), true}, {keys::ascii_word(0x08), true},  {keys::ascii_word(0x03), true},
+        {keys::alt_word('r'), true},    {keys::alt_word('x'), true},     {keys::named_word(named::f1, 0), true},
+        {keys::named_word(named::down, 0), true},                        {keys::named_word(named::right, 0), true},
+        {keys::named_word(named::pgdn, keys::mod_ctrl), true},           {keys::named_word(named::left, keys::mod_ctrl), true},
+        {keys::ascii_word('a'), false}, {keys::ascii_word(0x09), false}, {keys::alt_word('z'), false},
+        {keys::named_word(named::f5, 0), false},                         {keys::named_word(named::f10, 0), false},
+        {keys::named_word(named::f5, keys::mod_ctrl), false},            {keys::named_word(named::left, keys::mod_alt), false},
+        {keys::named_word(named::up, keys::mod_ctrl), false},            {keys::named_word(named::backtab, 0), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(duct_takes_key(keys::code_of(c.word)), c.taken) << std::hex << c.word;
+}
