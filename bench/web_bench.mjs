@@ -4,7 +4,7 @@
 // page embeds), the first complete screen after navigation starts, a key
 // to the updated screen, and what runs while the calculator waits.
 import { createRequire } from 'node:module';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 
@@ -70,6 +70,35 @@ try {
   const asked = await page.evaluate(() => window.__asked);
   const idle = asked.timeouts + asked.intervals + asked.frames;
   line('timers and frames while waiting 3 s for a key', `${idle}`, 'none', idle === 0);
+
+  // The whole browser's CPU (every process of it) while the page waits,
+  // 10 s, after a tone: a refused value sounds one.
+  const cpu = () => {
+    const ticks = new Map();
+    for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+      try {
+        const f = readFileSync(`/proc/${pid}/stat`, 'utf8').slice(readFileSync(`/proc/${pid}/stat`, 'utf8').lastIndexOf(')') + 2).split(' ');
+        ticks.set(Number(pid), { ppid: Number(f[1]), used: Number(f[11]) + Number(f[12]) });
+      } catch { /* gone */ }
+    }
+    let sum = 0;
+    const root = browser.process().pid, inTree = (pid) => {
+      for (let p = pid; p > 1; p = ticks.get(p)?.ppid ?? 0) if (p === root) return true;
+      return false;
+    };
+    for (const [pid, t] of ticks) if (inTree(pid)) sum += t.used;
+    return sum / 100;  // clock ticks of 10 ms
+  };
+  const first = Date.now();
+  await page.keyboard.type('20');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => KarvoPage.idle());
+  console.log(`  the first keys and a tone took ${Date.now() - first} ms`);
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const before = cpu();
+  await new Promise((resolve) => setTimeout(resolve, 10000));
+  const used = cpu() - before;
+  line('browser CPU while idle 10 s after a tone', `${used.toFixed(2)} s`, 'under 0.2 s', used < 0.2);
 } finally {
   await browser.close();
 }
