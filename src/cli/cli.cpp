@@ -406,6 +406,7 @@ void add_batch(CLI::App& app, batch_args& b) {
     b.compression_opt = add_compression_option(batch, b.compression, true);
     add_settings(batch, b.settings, units_help);
 }
+
 struct system_args {
     system_options options;
     std::string format = "text", delimiter = ",";
