@@ -104,7 +104,8 @@ var KarvoPage = (function () {
   function onKey(e) {
     makeAudio();
     if (restarting) {
-      if (!e.ctrlKey && !e.altKey && !e.metaKey && restartKeys.test(e.key)) { e.preventDefault(); restart(); }
+      // A held exit key repeating does not start it again at once.
+      if (!e.repeat && !e.ctrlKey && !e.altKey && !e.metaKey && restartKeys.test(e.key)) { e.preventDefault(); restart(); }
       return;
     }
     // Alt alone would open the browser's menu (on release, in some
